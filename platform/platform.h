@@ -1,0 +1,141 @@
+// The window API the game is written against: windows, messages, painting, GDI, profiles,
+// resources, time, sound, cursor, dialogs and help. The core implements it over a Backend.
+#pragma once
+
+#include "platform/resource.h"
+#include "platform/types.h"
+
+// --- Windows and classes (platform/window.cpp) ---
+BOOL RegisterClass(const WNDCLASS* wc);
+HWND CreateWindow(const char* className, const char* title, DWORD style, int x, int y, int width,
+                  int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
+BOOL DestroyWindow(HWND hwnd);
+BOOL IsWindow(HWND hwnd);
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL ShowWindow(HWND hwnd, int cmdShow);
+BOOL UpdateWindow(HWND hwnd);
+BOOL GetClientRect(HWND hwnd, RECT* rect);
+BOOL GetWindowRect(HWND hwnd, RECT* rect);
+BOOL ClientToScreen(HWND hwnd, POINT* point);
+BOOL ScreenToClient(HWND hwnd, POINT* point);
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL hasMenu);
+BOOL SetWindowText(HWND hwnd, const char* text);
+int GetWindowText(HWND hwnd, char* buffer, int size);
+HWND GetParent(HWND hwnd);
+HWND SetFocus(HWND hwnd);
+HWND GetFocus();
+BOOL EnableWindow(HWND hwnd, BOOL enable);
+
+// --- Messages (platform/queue.cpp) ---
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessage(const MSG* msg);
+void PostQuitMessage(int exitCode);
+
+// --- Painting (platform/paint.cpp) ---
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+BOOL ValidateRect(HWND hwnd, const RECT* rect);
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
+HDC GetDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC dc);
+
+// --- GDI (platform/gdi.cpp, platform/raster.cpp, platform/region.cpp) ---
+HDC CreateCompatibleDC(HDC dc);
+BOOL DeleteDC(HDC dc);
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+HBRUSH CreateSolidBrush(COLORREF color);
+HPEN CreatePen(int style, int width, COLORREF color);
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode);
+HGDIOBJ GetStockObject(int object);
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+HBRUSH SelectObject(HDC dc, HBRUSH brush);
+HPEN SelectObject(HDC dc, HPEN pen);
+HBITMAP SelectObject(HDC dc, HBITMAP bitmap);
+BOOL DeleteObject(HGDIOBJ object);
+int SelectClipRgn(HDC dc, HRGN region);
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
+BOOL Polygon(HDC dc, const POINT* points, int count);
+BOOL Polyline(HDC dc, const POINT* points, int count);
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
+BOOL FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+COLORREF GetPixel(HDC dc, int x, int y);
+int MulDiv(int number, int numerator, int denominator);
+
+// --- Menus (platform/menu.cpp) ---
+HMENU LoadMenu(HINSTANCE instance, const char* name);
+HMENU GetMenu(HWND hwnd);
+DWORD CheckMenuItem(HMENU menu, UINT id, UINT flags);
+BOOL EnableMenuItem(HMENU menu, UINT id, UINT flags);
+UINT GetMenuState(HMENU menu, UINT id, UINT flags);
+
+// --- Cursor and mouse (platform/cursor.cpp) ---
+HCURSOR LoadCursor(HINSTANCE instance, const char* name);
+HCURSOR SetCursor(HCURSOR cursor);
+int ShowCursor(BOOL show);
+BOOL SetCursorPos(int x, int y);
+BOOL GetCursorPos(POINT* point);
+BOOL ClipCursor(const RECT* rect);
+HWND SetCapture(HWND hwnd);
+BOOL ReleaseCapture();
+HWND GetCapture();
+HICON LoadIcon(HINSTANCE instance, const char* name);
+
+// --- Dialogs, message boxes and the colour chooser (platform/dialog.cpp) ---
+int DialogBox(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc);
+BOOL EndDialog(HWND dialog, int result);
+HWND GetDlgItem(HWND dialog, int id);
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
+BOOL SetDlgItemText(HWND dialog, int id, const char* text);
+UINT GetDlgItemText(HWND dialog, int id, char* buffer, int size);
+int SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
+int GetScrollPos(HWND hwnd, int bar);
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
+BOOL ChooseColor(CHOOSECOLOR* cc);
+
+// Procedure instances: thunks on the original system, here the procedure itself. The core
+// counts them so a missing FreeProcInstance shows in tests.
+void* MakeProcInstanceRaw(void* proc, HINSTANCE instance);
+void FreeProcInstanceRaw(void* proc);
+template <typename Proc>
+Proc MakeProcInstance(Proc proc, HINSTANCE instance)
+{
+    return reinterpret_cast<Proc>(MakeProcInstanceRaw(reinterpret_cast<void*>(proc), instance));
+}
+template <typename Proc>
+void FreeProcInstance(Proc proc)
+{
+    FreeProcInstanceRaw(reinterpret_cast<void*>(proc));
+}
+
+// --- Private profile files (platform/profile.cpp) ---
+UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* file);
+int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
+                            char* buffer, int size, const char* file);
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
+                               const char* file);
+
+// --- Resources (platform/resources.cpp) ---
+void SetResourceScript(const ResourceScript* script);
+HRSRC FindResource(HINSTANCE instance, const char* name, const char* type);
+HGLOBAL LoadResource(HINSTANCE instance, HRSRC resource);
+const void* LockResource(HGLOBAL resource);
+BOOL GlobalUnlock(HGLOBAL resource);
+BOOL FreeResource(HGLOBAL resource);
+DWORD SizeofResource(HINSTANCE instance, HRSRC resource);
+
+// --- System, time, sound, help (platform/system.cpp) ---
+DWORD GetWinFlags();
+DWORD timeGetTime();
+UINT waveOutGetNumDevs();
+UINT waveOutGetDevCaps(UINT device, WAVEOUTCAPS* caps, UINT size);
+BOOL sndPlaySound(const void* sound, UINT flags);
+BOOL WinHelp(HWND hwnd, const char* file, UINT command, DWORD data);
