@@ -4,22 +4,37 @@
 
 #include <cstdint>
 
+// Sines and cosines are held times this factor.
 constexpr std::int32_t TrigScale = 100000;
 
+// Filled by BuildAngleTables, read-only afterwards. Angles are whole degrees 0..359 from +x
+// toward +y; asinTable[k] is the arcsine of (k - 500) / 500, wrapped to 0..90 or 270..359.
 extern std::int32_t sinTable[360];
 extern std::int32_t cosTable[360];
 extern std::int16_t asinTable[1001];
+// A speed below this (units per ms) counts as stopped.
 extern std::int32_t minimumSpeed;
 
+// None of these check their arguments: divisors are the caller's duty.
+// a * b / c over a 64-bit product, truncated toward zero.
 std::int32_t LongMulDiv(std::int32_t a, std::int32_t b, std::int32_t c);
+// Newton's root: below 13 rounded, above the floor except that n^2 - 1 mostly gives n.
 std::uint16_t LongSqrt(std::uint32_t a);
+// Length of (a, b): Newton below 2^32, exact floor by bisection above.
 std::uint32_t LongHypot(std::int32_t a, std::int32_t b);
+// sqrt(a^2 - b^2); a negative difference gives 2^32 - 2, which callers read as -2.
 std::uint32_t LongSqrtDiff(std::int32_t a, std::int32_t b);
+// (a * b) / (c * d), both products shifted down together until c * d fits 32 bits.
 std::int32_t LongProductRatio(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d);
+// a + b wrapped to 0..359 (the sum taken on 16 bits).
 std::int16_t AddAngles(std::int16_t a, std::int16_t b);
+// r * sin(angle) and r * cos(angle), truncated toward zero.
 std::int32_t ScaledSin(std::int16_t angle, std::int32_t r);
 std::int32_t ScaledCos(std::int16_t angle, std::int32_t r);
+// The angle whose sine is a / b, the ratio quantised toward zero to steps of 1/500.
 std::int16_t AsinOfRatio(std::int32_t a, std::int32_t b);
+// Direction of (dx, dy), 0 for a zero vector; stores the length when asked.
 std::int16_t VectorAngle(std::int32_t dx, std::int32_t dy, std::uint32_t* length = nullptr);
 std::uint32_t PointDistance(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+// Fills the three tables and minimumSpeed; called once at start-up before any table exists.
 void BuildAngleTables();
