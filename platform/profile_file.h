@@ -1,0 +1,57 @@
+// Private profile files (sections of key=value lines) read and written at an explicit path.
+// Every write replaces the whole file atomically under an advisory lock.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Profile rules, shared by reading and writing:
+// - a line whose first non-blank character is '[' starts a section named by the text up to
+//   ']' (or the end of the line); ';' starts a comment line;
+// - any other line with '=' is a key line: the key is the text before the first '=', the value
+//   the text after it, both with surrounding blanks trimmed; lines without '=' are ignored;
+// - section and key names compare case-insensitively (ASCII); keys before the first section
+//   belong to no section and are never found;
+// - lines end at '\n'; a '\r' before it belongs to the line end; the last line needs no end;
+// - when a key appears more than once in a section (or in sections of the same name), the
+//   first one wins.
+
+// The value of key in section of profile text; nullopt when the section or key is missing.
+std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
+                                            std::string_view key);
+
+// The integer a profile value stands for: its leading decimal digits, wrapping modulo 2^32.
+// Anything else at the start, a '-' or '+' sign included, gives 0, so a negative value reads
+// as 0 (the classic rule). Surrounding blanks are already trimmed off a stored value, so
+// " 12" stored in a file reads as 12.
+uint32_t ParseProfileInt(std::string_view value);
+
+// The value of key in section of the file at path; nullopt when the file cannot be read or
+// the section or key is missing.
+std::optional<std::string> ReadProfileString(const std::string& path, std::string_view section,
+                                             std::string_view key);
+
+// ParseProfileInt of the value, or defaultValue (as unsigned) when the key is missing.
+uint32_t ReadProfileInt(const std::string& path, std::string_view section, std::string_view key,
+                        int32_t defaultValue);
+
+// Sets key in section to value: replaces the first existing key line in place, or adds the
+// line after the last key of the section, or appends the section. Creates the file and its
+// directory (mode 0700) when missing. Every other line is kept as it was. False when the
+// section, key or value cannot be stored as one line, or when the file could not be replaced;
+// the file then stays as it was.
+bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view value);
+
+// Removes every line of key in section. True when the key is gone afterwards.
+bool RemoveProfileKey(const std::string& path, std::string_view section, std::string_view key);
+
+// Removes the sections named section with all their lines. True when they are gone afterwards.
+bool RemoveProfileSection(const std::string& path, std::string_view section);
+
+// Where the settings file lives for the real program: $XDG_CONFIG_HOME/brisk when that is an
+// absolute path, else $HOME/.config/brisk (the password database's home when HOME is unset).
+// Empty when no home directory is known. No trailing slash.
+std::string DefaultConfigDirectory();
