@@ -1,0 +1,48 @@
+// The table on screen: building a GameTable, the projection, the static scene, the moving
+// bodies, score marks and painting. This header is the rendering folder's public surface.
+#pragma once
+
+#include "render/game_table.h"
+#include "render/surface.h"
+
+#include <cstdint>
+
+// --- Projection ---
+void BuildViewMatrix(std::int32_t viewDistance, std::int16_t viewAngle, double viewMatrix[16],
+                     FixedRatio fixedMatrix[16]);
+void MultiplyMatrix(double a[16], const double b[16]);
+void ConvertMatrixToFixed(const double viewMatrix[16], FixedRatio fixedMatrix[16]);
+void TransformPointDouble(const double viewMatrix[16], std::int32_t x, std::int32_t y,
+                          std::int32_t z, double* xOut, double* yOut, double* zOut);
+void TransformPointFixed(const FixedRatio fixedMatrix[16], std::int32_t x, std::int32_t y,
+                         std::int32_t z, std::int32_t* xOut, std::int32_t* yOut,
+                         std::int32_t* zOut);
+void FitTableToClient(GameTable* table, std::int16_t width, std::int16_t height);
+POINT ProjectPoint(GameTable* table, std::int32_t x, std::int32_t y, std::int32_t z);
+
+// --- Static scene ---
+void DrawTablePolygon(HDC hdc, std::int32_t x1, std::int32_t y1, std::int32_t z1, std::int32_t x2,
+                      std::int32_t y2, std::int32_t z2, COLORREF color, GameTable* table);
+void DrawStaticScene(GameTable* table, BOOL skipBlack);
+void BuildClipRegion(GameTable* table);
+
+// --- Building ---
+// Fills the caller's record and returns it. A table whose frame surface could not be made
+// (see TableIsUsable) must not be drawn into or projected with.
+GameTable* BuildGameTable(HDC hdc, std::int16_t width, std::int16_t height, std::int16_t viewAngle,
+                          std::int32_t viewDistance, BOOL preview, ColorScheme* colors,
+                          GameTable* table);
+// True when the build got as far as a frame surface with a bitmap and a projection.
+bool TableIsUsable(const GameTable* table);
+
+// --- Bodies, score marks and painting ---
+RECT ProjectDisc(GameTable* table, std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t r);
+void ErasePuck(Body* body, GameTable* table);
+void ErasePaddle(Body* body, GameTable* table);
+void DrawPuck(Body* body, GameTable* table);
+void DrawPaddle(Body* body, GameTable* table);
+void EraseBody(GameTable* table, int index, Body* body);
+void DrawBody(GameTable* table, int index, Body* body);
+void DrawScoreMark(HDC hdc, int n, BOOL computerSide, GameTable* table);
+void PaintTable(HDC hdc, std::int16_t x, std::int16_t y, GameTable* table);
+void RedrawScene(ColorScheme* colors, BOOL copyToBackground, BOOL skipBlack, GameTable* table);
