@@ -1,0 +1,73 @@
+// The private-profile functions: bare file names live in the backend's configuration directory.
+#include "platform/backend.h"
+#include "platform/platform.h"
+#include "platform/profile_file.h"
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace {
+
+// The full path of a profile file, or nullopt when the name would reach outside the
+// configuration directory (a directory part, "..") or there is no directory to use.
+std::optional<std::string> ProfilePath(const char* file)
+{
+    if (file == nullptr || file[0] == '\0' || std::strpbrk(file, "/\\") != nullptr ||
+        std::strstr(file, "..") != nullptr) {
+        return std::nullopt;
+    }
+    std::string dir = CurrentBackend().ConfigDirectory();
+    if (dir.empty()) {
+        return std::nullopt;
+    }
+    return dir + "/" + file;
+}
+
+}  // namespace
+
+UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* file)
+{
+    std::optional<std::string> path = ProfilePath(file);
+    if (!path || section == nullptr || key == nullptr) {
+        return static_cast<UINT>(defaultValue);
+    }
+    return ReadProfileInt(*path, section, key, defaultValue);
+}
+
+// Listing sections or keys (a null section or key) is not supported: the result is empty.
+int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
+                            char* buffer, int size, const char* file)
+{
+    if (buffer == nullptr || size <= 0) {
+        return 0;
+    }
+    std::optional<std::string> value;
+    std::optional<std::string> path = ProfilePath(file);
+    if (section == nullptr || key == nullptr) {
+        value = std::string();
+    } else if (path) {
+        value = ReadProfileString(*path, section, key);
+    }
+    const char* text = value ? value->c_str() : (defaultValue != nullptr ? defaultValue : "");
+    std::size_t length = std::strlen(text);  // a value is a C string: it ends at a NUL byte
+    std::size_t copied =
+        length < static_cast<std::size_t>(size - 1) ? length : static_cast<std::size_t>(size - 1);
+    std::memcpy(buffer, text, copied);
+    buffer[copied] = '\0';
+    return static_cast<int>(copied);
+}
+
+// A null value removes the key; a null key removes the whole section.
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
+                               const char* file)
+{
+    std::optional<std::string> path = ProfilePath(file);
+    if (!path || section == nullptr) {
+        return FALSE;
+    }
+    bool ok = key == nullptr     ? RemoveProfileSection(*path, section)
+              : value == nullptr ? RemoveProfileKey(*path, section, key)
+                                 : WriteProfileString(*path, section, key, value);
+    return ok ? TRUE : FALSE;
+}
