@@ -85,7 +85,7 @@ void InputMenuSelect(HWND hwnd, UINT item, UINT flags, HMENU menu);
 void InputMenuClosed(HWND hwnd);
 void InputMenuCommand(HWND hwnd, UINT id);
 // Dialog controls.
-void InputKey(HWND hwnd, WPARAM virtualKey);  // Enter, Escape, Tab to the focused dialog
+void InputKey(HWND hwnd, WPARAM virtualKey);      // Enter, Escape, Tab to the focused dialog
 void InputEditText(HWND edit, const char* text);  // the user changed an edit's text
 void InputButtonClick(HWND button);
 void InputScroll(HWND scrollBar, WPARAM code, int position);
@@ -97,15 +97,15 @@ struct WindowView {
     std::string className;
     std::string title;
     DWORD style;
-    int id;             // control number, -1 for none
-    RECT rect;          // client-relative to the parent for children; screen for top level
+    int id;     // control number, -1 for none
+    RECT rect;  // client-relative to the parent for children; screen for top level
     int clientWidth;
     int clientHeight;
     bool visible;
     bool enabled;
     HMENU menu;
     HICON icon;
-    bool ownPixels;     // the window shows its own pixel buffer (top level, custom controls)
+    bool ownPixels;  // the window shows its own pixel buffer (top level, custom controls)
 };
 bool GetWindowView(HWND hwnd, WindowView* view);
 std::vector<HWND> GetChildWindows(HWND parent);
@@ -144,3 +144,17 @@ struct ScrollView {
 bool GetScrollView(HWND scrollBar, ScrollView* view);
 // Dialog units to pixels for a dialog's font (average character width and height).
 POINT GetDialogBaseUnits(HWND dialog);
+
+// --- For tests and soaks ---
+struct PlatformCounts {
+    int gdiObjects;      // bitmaps, brushes, pens and regions not yet deleted (stock ones excluded)
+    int deviceContexts;  // memory DCs and window DCs not yet deleted or released
+    int windows;
+    int procInstances;  // MakeProcInstance calls not yet matched by FreeProcInstance
+};
+PlatformCounts GetPlatformCounts();
+// After this many more successful CreateCompatibleBitmap calls, the next ones fail (as when
+// memory runs out); a negative value turns the failure off.
+void SetBitmapFailureAfter(int successes);
+// Resources loaded with LoadResource and not yet freed.
+int LoadedResourceCount();

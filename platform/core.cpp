@@ -1,0 +1,91 @@
+// The core's process-wide state, its handles, reset and the backend it talks to.
+#include "platform/core.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+const char* const IDC_ARROW = "#32512";
+const char* const IDC_WAIT = "#32514";
+
+namespace core {
+
+State& S()
+{
+    static State state;
+    if (state.stockBitmap == nullptr) {
+        CreateStockObjects(state);
+    }
+    return state;
+}
+
+std::uintptr_t NewHandleValue()
+{
+    // Handles are never reused, so a stale one is always recognised as stale.
+    return S().nextHandle++;
+}
+
+void Bitmap::Resize(int w, int h, COLORREF fill)
+{
+    width = std::max(w, 0);
+    height = std::max(h, 0);
+    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
+}
+
+bool IntersectRects(const RECT& a, const RECT& b, RECT* out)
+{
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    if (r.left >= r.right || r.top >= r.bottom) {
+        *out = RECT{0, 0, 0, 0};
+        return false;
+    }
+    *out = r;
+    return true;
+}
+
+bool IsEmpty(const RECT& r)
+{
+    return r.left >= r.right || r.top >= r.bottom;
+}
+
+RECT UnionRects(const RECT& a, const RECT& b)
+{
+    if (IsEmpty(a)) {
+        return b;
+    }
+    if (IsEmpty(b)) {
+        return a;
+    }
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace core
+
+using namespace core;
+
+void SetBackend(Backend* backend)
+{
+    S().backend = backend;
+}
+
+Backend& CurrentBackend()
+{
+    if (S().backend == nullptr) {
+        std::fprintf(stderr, "brisk: no platform backend installed\n");
+        std::abort();
+    }
+    return *S().backend;
+}
+
+void ResetPlatform()
+{
+    State& s = S();
+    Backend* backend = s.backend;
+    const ResourceScript* resources = s.resources;
+    s = State{};
+    s.backend = backend;
+    s.resources = resources;
+    CreateStockObjects(s);
+}

@@ -1,0 +1,166 @@
+// State the platform core keeps for windows, messages, GDI objects and device contexts;
+// shared by the core's own files only.
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+#include "platform/raster.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace core {
+
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> pixels;
+
+    PixelBuffer Buffer() { return PixelBuffer{pixels.data(), width, height, width}; }
+    void Resize(int w, int h, COLORREF fill);
+};
+
+enum class GdiKind { Bitmap, Brush, Pen, Region };
+
+struct GdiObject {
+    GdiKind kind;
+    bool stock = false;
+    bool empty = false;  // null brush or null pen
+    COLORREF color = 0;
+    Bitmap bitmap;
+    std::vector<RECT> rects;  // a region: the union of these
+    int selectedIn = 0;       // how many DCs hold it selected
+};
+
+struct DeviceContext {
+    HWND window = nullptr;  // a window DC draws into the window's own pixels
+    bool paint = false;     // handed out by BeginPaint
+    HBITMAP bitmap = nullptr;
+    HBRUSH brush = nullptr;
+    HPEN pen = nullptr;
+    bool hasClipRegion = false;
+    std::vector<RECT> clipRegion;  // the selected clip region, in DC coordinates
+    std::vector<RECT> visible;     // a window DC's drawable area: client or update region
+    std::vector<RECT> effective;   // what drawing is clipped to, kept up to date
+    bool dirty = false;            // a window DC: pixels changed since the last present
+    RECT dirtyRect{};
+};
+
+struct Menu {
+    struct Item {
+        std::string text;
+        UINT id = 0;
+        bool separator = false;
+        UINT state = 0;  // MF_CHECKED | MF_GRAYED
+        HMENU popup = nullptr;
+    };
+    std::vector<Item> items;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    std::string className;
+    WNDPROC proc = nullptr;
+    HWND parent = nullptr;
+    std::string title;
+    DWORD style = 0;
+    int id = -1;
+    int x = 0;  // client origin: on the screen for a top-level window, else in the parent
+    int y = 0;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    bool visible = false;
+    bool enabled = true;
+    bool minimized = false;
+    bool maximized = false;
+    bool sizeSent = false;
+    bool destroying = false;
+    HMENU menu = nullptr;
+    HICON icon = nullptr;
+    HBRUSH background = nullptr;
+    bool ownPixels = false;
+    Bitmap pixels;
+    std::vector<RECT> update;  // the update region as a union of rectangles
+    // Dialog state.
+    DLGPROC dialogProc = nullptr;
+    bool dialogEnded = false;
+    int dialogResult = 0;
+    POINT dialogUnits{8, 16};  // average character width and height of the dialog's font
+    // Control state.
+    int scrollMin = 0;
+    int scrollMax = 100;
+    int scrollPos = 0;
+    std::vector<HWND> children;
+};
+
+struct WindowClassEntry {
+    std::string name;
+    WNDCLASS wc;
+};
+
+struct State {
+    Backend* backend = nullptr;
+    std::uintptr_t nextHandle = 0x100;
+    std::vector<WindowClassEntry> classes;
+    std::map<std::uintptr_t, Window> windows;  // ordered by creation
+    std::deque<MSG> queue;
+    std::unordered_map<std::uintptr_t, GdiObject> gdi;
+    std::unordered_map<std::uintptr_t, DeviceContext> dcs;
+    std::unordered_map<std::uintptr_t, Menu> menus;
+    std::unordered_map<std::uintptr_t, int> icons;  // icon handle -> index in the script
+    HGDIOBJ stock[9]{};
+    HBITMAP stockBitmap = nullptr;  // the 1x1 bitmap a new memory DC starts with
+    HWND capture = nullptr;
+    HWND focus = nullptr;
+    int cursorCount = 0;
+    HCURSOR cursor = nullptr;
+    HCURSOR arrowCursor = nullptr;
+    HCURSOR waitCursor = nullptr;
+    int procInstances = 0;
+    int modalDepth = 0;
+    const ResourceScript* resources = nullptr;
+};
+
+State& S();
+
+std::uintptr_t NewHandleValue();
+template <typename H>
+H NewHandle()
+{
+    return reinterpret_cast<H>(NewHandleValue());
+}
+template <typename H>
+std::uintptr_t Key(H handle)
+{
+    return reinterpret_cast<std::uintptr_t>(handle);
+}
+
+Window* FindWindow(HWND hwnd);
+DeviceContext* FindDC(HDC dc);
+GdiObject* FindGdi(HGDIOBJ object, GdiKind kind);
+GdiObject* FindGdiAny(HGDIOBJ object);
+
+// Window DCs (paint.cpp and gdi.cpp share these).
+HDC CreateWindowDC(HWND hwnd, const std::vector<RECT>& visible, bool paint);
+void FlushDC(DeviceContext& dc);  // present what a window DC drew
+void DestroyDCRecord(HDC dc);
+void UpdateEffectiveClip(DeviceContext& dc);
+
+// Rectangle helpers.
+bool IntersectRects(const RECT& a, const RECT& b, RECT* out);
+bool IsEmpty(const RECT& r);
+RECT UnionRects(const RECT& a, const RECT& b);
+
+// Nonclient sizes used by AdjustWindowRect and CreateWindow.
+constexpr int FrameSize = 4;
+constexpr int CaptionSize = 20;
+constexpr int MenuBarSize = 20;
+
+void DestroyMenuTree(HMENU menu);
+void CreateStockObjects(State& state);
+
+}  // namespace core

@@ -1,0 +1,104 @@
+// The message queue: posted messages first, then WM_PAINT for a window that needs painting;
+// an empty queue lets the backend pump native events and yields the processor.
+#include "platform/core.h"
+
+using namespace core;
+
+namespace {
+
+bool Matches(const MSG& msg, HWND hwnd)
+{
+    return hwnd == nullptr || msg.hwnd == hwnd || msg.message == WM_QUIT;
+}
+
+// A window whose update region is not empty, children before their parents' later siblings.
+HWND FindWindowToPaint(HWND filter)
+{
+    for (auto& [key, window] : S().windows) {
+        if (!window.update.empty() && window.visible && !window.destroying &&
+            (filter == nullptr || filter == window.handle)) {
+            return window.handle;
+        }
+    }
+    return nullptr;
+}
+
+bool TakeMessage(MSG* msg, HWND hwnd, UINT removeFlags)
+{
+    State& s = S();
+    for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
+        if (Matches(*it, hwnd)) {
+            *msg = *it;
+            if (removeFlags & PM_REMOVE) {
+                s.queue.erase(it);
+            }
+            return true;
+        }
+    }
+    if (HWND paint = FindWindowToPaint(hwnd)) {
+        *msg = MSG{paint, WM_PAINT, 0, 0, s.backend->Now(), POINT{0, 0}};
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (hwnd != nullptr && FindWindow(hwnd) == nullptr) {
+        return FALSE;
+    }
+    S().queue.push_back(MSG{hwnd, message, wParam, lParam, S().backend->Now(), POINT{0, 0}});
+    return TRUE;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Window* window = FindWindow(hwnd);
+    if (window == nullptr || window->proc == nullptr) {
+        return 0;
+    }
+    return window->proc(hwnd, message, wParam, lParam);
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT, UINT, UINT removeFlags)
+{
+    if (TakeMessage(msg, hwnd, removeFlags)) {
+        return TRUE;
+    }
+    S().backend->Pump(false, 0);
+    if (TakeMessage(msg, hwnd, removeFlags)) {
+        return TRUE;
+    }
+    S().backend->Yield();
+    return FALSE;
+}
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT, UINT)
+{
+    while (!TakeMessage(msg, hwnd, PM_REMOVE)) {
+        S().backend->Pump(true, -1);
+    }
+    return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL TranslateMessage(const MSG*)
+{
+    // Keys reach dialogs as virtual keys from the backend; there is nothing to translate.
+    return FALSE;
+}
+
+LRESULT DispatchMessage(const MSG* msg)
+{
+    if (msg == nullptr || msg->hwnd == nullptr) {
+        return 0;
+    }
+    return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void PostQuitMessage(int exitCode)
+{
+    S().queue.push_back(
+        MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0, S().backend->Now(), POINT{0, 0}});
+}
