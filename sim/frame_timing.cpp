@@ -1,0 +1,36 @@
+// Frame timing: intervals between accepted ticks from a wrapping millisecond clock.
+#include "sim/frame_timing.h"
+
+#include "render/game_table.h"
+
+namespace {
+
+std::uint32_t (*tickClock)() = nullptr;
+
+}  // namespace
+
+void SetTickClock(std::uint32_t (*now)())
+{
+    tickClock = now;
+}
+
+int AcceptTick(GameTable* table)
+{
+    if (tickClock == nullptr) {
+        return 0;
+    }
+    const std::uint32_t now = tickClock();
+    // The unsigned difference of the full values stays right across the clock's wrap.
+    std::uint32_t elapsed = now - table->lastTickTime;
+    if (elapsed < MinTickInterval) {
+        return 0;
+    }
+    // The physics and the opponent multiply the interval as a signed 16-bit count; a stall
+    // must not turn into a negative count or a jump across the table.
+    if (elapsed > MaxTickInterval) {
+        elapsed = MaxTickInterval;
+    }
+    table->tickElapsedMs = static_cast<std::uint16_t>(elapsed);
+    table->lastTickTime = now;
+    return static_cast<int>(elapsed);
+}

@@ -1,0 +1,20 @@
+// Turning the message loop's offers into game ticks that carry the milliseconds that passed.
+#pragma once
+
+#include <cstdint>
+
+struct GameTable;
+
+// Ticks closer together than this are refused, so the game runs at most 200 ticks a second.
+constexpr std::uint32_t MinTickInterval = 5;
+// A longer interval (a suspended machine, a debugger) plays as one tick of this length.
+constexpr std::uint32_t MaxTickInterval = 250;
+
+// Installs the millisecond clock (a 32-bit count that wraps); the program installs timeGetTime,
+// tests a fake. Without one every offer is refused.
+void SetTickClock(std::uint32_t (*now)());
+
+// Accepts the offered tick when at least MinTickInterval ms have passed since the last accepted
+// one: stores the interval (capped at MaxTickInterval) in tickElapsedMs, moves lastTickTime to
+// now and returns the interval. Returns 0 and changes nothing when it refuses.
+int AcceptTick(GameTable* table);

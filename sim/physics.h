@@ -1,0 +1,48 @@
+// The physics step: the puck's motion through one tick, its rebounds from the table's walls,
+// goals, and the segment geometry it is built on.
+#pragma once
+
+#include <cstdint>
+
+#include "sim/body.h"
+
+struct GameTable;
+
+// The longest motion near a moving paddle is cut into sub-steps of about this length.
+constexpr std::int32_t SubStepLength = 125000;
+// Most passes of the contact loop in one sub-step.
+constexpr int ContactLimit = 21;
+
+// Centre distance within which a resting paddle must be drawn again over the puck. The shell
+// works it out when the main window is created (806,101); 0 until then.
+extern std::int32_t overlapDistance;
+
+struct TablePoint {
+    std::int32_t x;
+    std::int32_t y;
+};
+
+// Axis-aligned box, borders included.
+struct SweepBox {
+    std::int32_t minX;
+    std::int32_t minY;
+    std::int32_t maxX;
+    std::int32_t maxY;
+};
+
+// Advances the table's puck by one tick of tickElapsedMs: walls, goals, paddle strikes and
+// push-outs, the new speed, sounds and redraw marks. The paddles' moves from x, y to nextX,
+// nextY must be set. Does nothing while matchState is nonzero or the puck is out of play.
+void StepPhysics(GameTable* table, Body* puck);
+
+// Rebounds the motion from the wall when it runs into the wall's face: the motion then starts
+// at the contact point with the rest of its length and the mirrored direction.
+bool BounceOffWall(Segment* motion, const Segment& wall);
+
+// The crossing point of two segments, ends included; collinear and parallel ones never cross.
+bool IntersectSegments(const Segment& a, TablePoint* point, const Segment& b);
+
+void GetMotionBox(const Segment& motion, std::int32_t margin, SweepBox* box);
+void GetMoveBox(SweepBox* box, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                std::int32_t margin);
+bool BoxesOverlap(const SweepBox& a, const SweepBox& b);

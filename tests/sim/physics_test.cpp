@@ -1,0 +1,397 @@
+// The physics step: free motion, wall rebounds, goals, sub-steps, the speed limit, position
+// repair, redraw marks and sounds; and the segment geometry under it.
+#include "sim/physics.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+#include <vector>
+
+#include "render/game_table.h"
+#include "sim/fixed_point.h"
+#include "sim/sound_events.h"
+
+static void PrintTo(SoundEffect e, std::ostream* os)
+{
+    const char* names[] = {"PaddleHit", "WallHit", "PuckGoal"};
+    *os << names[static_cast<int>(e)];
+}
+
+namespace {
+
+std::vector<SoundEffect> played;
+
+void RecordSound(SoundEffect e)
+{
+    played.push_back(e);
+}
+
+void Place(Body* b, std::int32_t x, std::int32_t y)
+{
+    b->x = b->nextX = x;
+    b->y = b->nextY = y;
+}
+
+void Serve(Body* puck, std::int32_t x, std::int32_t y, std::int16_t angle, std::int32_t speed)
+{
+    Place(puck, x, y);
+    puck->angle = angle;
+    puck->speed = speed;
+}
+
+bool SameBody(const Body& a, const Body& b)
+{
+    return a.x == b.x && a.y == b.y && a.nextX == b.nextX && a.nextY == b.nextY &&
+           a.angle == b.angle && a.speed == b.speed && a.redraw == b.redraw &&
+           a.hitPuck == b.hitPuck && a.goal == b.goal;
+}
+
+// Both paddles still and far from the puck unless a test moves them; sound on, 10 ms ticks.
+class PhysicsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { BuildAngleTables(); }
+    void SetUp() override
+    {
+        overlapDistance = 806101;
+        soundOn = 1;
+        played.clear();
+        SetSoundPlayer(RecordSound);
+        std::memset(&table, 0, sizeof table);
+        table.tickElapsedMs = 10;
+        Place(&table.playerPaddle, -2000000, -4680000);
+        Place(&table.computerPaddle, -2000000, 4680000);
+    }
+    void TearDown() override { SetSoundPlayer(nullptr); }
+    void Step() { StepPhysics(&table, &table.puck); }
+
+    GameTable table;
+};
+
+TEST_F(PhysicsTest, FreeMotionKeepsItsSpeed)
+{
+    Serve(&table.puck, 0, 0, 90, 10000);
+    Step();
+    EXPECT_EQ(table.puck.nextX, 0);
+    EXPECT_EQ(table.puck.nextY, 100000);
+    EXPECT_EQ(table.puck.angle, 90);
+    EXPECT_EQ(table.puck.speed, 10000);
+    EXPECT_EQ(table.puck.x, 0) << "the start is left for the drawing step";
+    EXPECT_EQ(table.puck.y, 0);
+    EXPECT_TRUE(played.empty());
+    EXPECT_EQ(table.puck.redraw + table.playerPaddle.redraw + table.computerPaddle.redraw, 0);
+}
+
+TEST_F(PhysicsTest, SideWallReboundCostsATwelfthAndOneSound)
+{
+    Serve(&table.puck, 2200000, 0, 0, 10000);
+    Step();
+    EXPECT_EQ(table.puck.nextX, 2200000);
+    EXPECT_EQ(table.puck.nextY, 0);
+    EXPECT_EQ(table.puck.angle, 180);
+    EXPECT_EQ(table.puck.speed, 9166) << "100,000 less 8,333 is 91,667 over 10 ms";
+    EXPECT_EQ(played, std::vector<SoundEffect>{SoundEffect::WallHit});
+}
+
+TEST_F(PhysicsTest, TwoReboundsInOneSubStepSoundOnce)
+{
+    // The side wall comes first in the table's order though the end wall is nearer; the puck is
+    // then beyond the end wall, put back 1,000 inside it, and rebounds from it.
+    Serve(&table.puck, 2150000, 4700000, 45, 20000);
+    Step();
+    EXPECT_EQ(table.puck.nextX, 2208579);
+    EXPECT_EQ(table.puck.nextY, 4709579);
+    EXPECT_EQ(table.puck.angle, 225);
+    EXPECT_EQ(table.puck.speed, 16805) << "200,000 -> 183,334 -> 168,057";
+    EXPECT_EQ(played, std::vector<SoundEffect>{SoundEffect::WallHit});
+
+    soundOn = 0;
+    played.clear();
+    Serve(&table.puck, 2150000, 4700000, 45, 20000);
+    Step();
+    EXPECT_EQ(table.puck.nextX, 2208579);
+    EXPECT_EQ(table.puck.speed, 16805);
+    EXPECT_TRUE(played.empty()) << "sound switched off";
+}
+
+TEST_F(PhysicsTest, GoalLineThenOutOfPlay)
+{
+    struct Case {
+        const char* name;
+        std::int32_t y;
+        std::int16_t angle, reboundAngle, goal;
+    };
+    const Case cases[] = {
+        {"computer's goal", 5400000, 90, 270, 2},
+        {"player's goal", -5400000, 270, 90, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Serve(&table.puck, 0, c.y, c.angle, 20000);
+        Step();
+        EXPECT_EQ(table.puck.goal, c.goal) << c.name;
+        EXPECT_EQ(table.puck.nextX, 0) << c.name;
+        EXPECT_EQ(table.puck.nextY, c.y) << c.name << ": rebounds from the goal line";
+        EXPECT_EQ(table.puck.angle, c.reboundAngle) << c.name;
+        EXPECT_EQ(table.puck.speed, 20000) << c.name << ": the goal line takes no speed";
+        EXPECT_EQ(played, std::vector<SoundEffect>{SoundEffect::PuckGoal}) << c.name;
+
+        Body before = table.puck;
+        table.puck.x = table.puck.nextX;
+        table.puck.y = table.puck.nextY;
+        before = table.puck;
+        Step();
+        EXPECT_EQ(table.puck.speed, -c.goal) << c.name;
+        EXPECT_EQ(table.puck.nextY, 0) << c.name;
+        before.speed = -c.goal;
+        before.nextY = 0;
+        EXPECT_TRUE(SameBody(table.puck, before)) << c.name << ": nothing else changes";
+    }
+}
+
+TEST_F(PhysicsTest, GoalInnerSideOnlyTurnsThePuck)
+{
+    Serve(&table.puck, 400000, 5200000, 0, 20000);
+    Step();
+    EXPECT_EQ(table.puck.nextX, 400000);
+    EXPECT_EQ(table.puck.nextY, 5200000);
+    EXPECT_EQ(table.puck.angle, 180);
+    EXPECT_EQ(table.puck.speed, 20000);
+    EXPECT_EQ(table.puck.goal, 0);
+    EXPECT_TRUE(played.empty());
+}
+
+TEST_F(PhysicsTest, NothingChangesWhileMatchStateIsSetOrPuckOutOfPlay)
+{
+    struct Case {
+        const char* name;
+        std::int16_t matchState;
+        std::int32_t speed;
+    };
+    const Case cases[] = {{"match state set", 1, 10000}, {"puck out of play", 0, -1}};
+    for (const Case& c : cases) {
+        SetUp();
+        Serve(&table.puck, 2200000, 0, 0, c.speed);
+        table.matchState = c.matchState;
+        table.playerPaddle.nextY += 300000;
+        const GameTable before = table;
+        Step();
+        EXPECT_EQ(std::memcmp(&table, &before, sizeof table), 0) << c.name;
+        EXPECT_TRUE(played.empty()) << c.name;
+    }
+}
+
+TEST_F(PhysicsTest, RestingPuckAndStillPaddlesChangeNothing)
+{
+    Serve(&table.puck, 0, -3000000, 0, 0);
+    Place(&table.playerPaddle, 0, -3500000);  // overlapping the puck
+    const GameTable before = table;
+    Step();
+    EXPECT_EQ(std::memcmp(&table, &before, sizeof table), 0);
+}
+
+TEST_F(PhysicsTest, SubStepCount)
+{
+    // The paddle comes up at a resting puck that lies 569,000 from where the paddle stands in
+    // the last sub-step, start + (n - 1) * move / n. The 1,002 it pushes the puck becomes
+    // 1,002 * n of per-tick travel, so the speed tells n.
+    struct Case {
+        const char* name;
+        std::int32_t move;
+        int subSteps;
+    };
+    const Case cases[] = {
+        {"400,000: three", 400000, 3},
+        {"200,000: 1 raised to two", 200000, 2},
+        {"125,000: one", 125000, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const std::int32_t lastStand = -3000000 + (c.subSteps - 1) * (c.move / c.subSteps);
+        Serve(&table.puck, 0, lastStand + 569000, 0, 0);
+        Place(&table.playerPaddle, 0, -3000000);
+        table.playerPaddle.nextY = -3000000 + c.move;
+        Step();
+        EXPECT_EQ(table.puck.speed, 1002 * c.subSteps / 10) << c.name;
+        EXPECT_EQ(table.puck.angle, 90) << c.name;
+        EXPECT_EQ(table.puck.nextY, lastStand + 569000 + 2 * 1002) << c.name;
+        EXPECT_EQ(table.playerPaddle.hitPuck, 1) << c.name;
+        EXPECT_EQ(played, std::vector<SoundEffect>{SoundEffect::PaddleHit}) << c.name;
+    }
+}
+
+TEST_F(PhysicsTest, PaddleAwayFromThePuckTakesNoSubSteps)
+{
+    // The paddle's sweep box misses the puck's: the resting puck is left alone.
+    Serve(&table.puck, 0, 0, 0, 0);
+    table.playerPaddle.nextX = -1000000;
+    const GameTable before = table;
+    Step();
+    EXPECT_EQ(std::memcmp(&table, &before, sizeof table), 0);
+}
+
+TEST_F(PhysicsTest, SpeedIsCappedAfterAPush)
+{
+    // The paddle ends its last sub-step 300,000 from the resting puck's centre.
+    Serve(&table.puck, 0, -3000000 + 266666 + 300000, 0, 0);
+    Place(&table.playerPaddle, 0, -3000000);
+    table.playerPaddle.nextY = -3000000 + 400000;
+    Step();
+    EXPECT_EQ(table.puck.speed, MaxPuckSpeed);
+    EXPECT_EQ(table.puck.angle, 90);
+}
+
+TEST_F(PhysicsTest, PositionRepairTakesAWholePass)
+{
+    Serve(&table.puck, -2300000, 0, 90, 1000);
+    Step();
+    EXPECT_EQ(table.puck.nextX, -2249000);
+    EXPECT_EQ(table.puck.nextY, 10000);
+    EXPECT_EQ(table.puck.speed, 1000);
+    EXPECT_TRUE(played.empty());
+}
+
+TEST_F(PhysicsTest, RedrawMarksForStillPaddlesNearThePuck)
+{
+    Serve(&table.puck, 0, -3000000, 0, 1);
+    Place(&table.playerPaddle, 0, -3700000);
+    Step();
+    EXPECT_EQ(table.puck.nextX, 10);
+    EXPECT_EQ(table.puck.nextY, -3000000);
+    EXPECT_EQ(table.playerPaddle.redraw, 1) << "700,000 <= 806,101";
+    EXPECT_EQ(table.puck.redraw, 0) << "the puck still moves";
+    EXPECT_EQ(table.computerPaddle.redraw, 0);
+
+    struct Case {
+        const char* name;
+        std::int32_t paddleY;
+        std::int16_t redraw;
+    };
+    const Case cases[] = {{"at the overlap distance", -806101, 1}, {"just beyond it", -806102, 0}};
+    for (const Case& c : cases) {
+        // A resting puck is stepped only because the computer's paddle moves near it.
+        SetUp();
+        Serve(&table.puck, 0, 0, 0, 0);
+        Place(&table.playerPaddle, 0, c.paddleY);
+        Place(&table.computerPaddle, 0, 570000);
+        table.computerPaddle.nextX = 100000;
+        Step();
+        EXPECT_EQ(table.playerPaddle.redraw, c.redraw) << c.name;
+        EXPECT_EQ(table.puck.redraw, c.redraw) << c.name << ": a resting puck is drawn again too";
+        EXPECT_EQ(table.computerPaddle.redraw, 0) << c.name << ": a moving paddle is drawn anyway";
+        EXPECT_EQ(table.puck.speed, 0) << c.name;
+    }
+}
+
+TEST_F(PhysicsTest, PaddleStrikeInsideTheStep)
+{
+    // The computer's paddle stands in the puck's way; the player's paddle is tried first.
+    Serve(&table.puck, 0, 0, 90, 100000);
+    Place(&table.computerPaddle, 0, 1000000);
+    table.tickElapsedMs = 10;
+    Step();
+    EXPECT_EQ(table.computerPaddle.hitPuck, 1);
+    EXPECT_EQ(table.playerPaddle.hitPuck, 0);
+    EXPECT_EQ(table.puck.angle, 270);
+    EXPECT_EQ(table.puck.speed, 25000) << "1,000,000 - 83,333 over 10 ms, capped";
+    EXPECT_EQ(table.puck.nextY, 430000 - 570000);
+    EXPECT_EQ(played, std::vector<SoundEffect>{SoundEffect::PaddleHit});
+}
+
+TEST(WallGeometryTest, WallStopsOnlyMotionsTowardItsFace)
+{
+    BuildAngleTables();
+    const Segment rightWall{2250000, -5000000, 10000000, 90};
+    struct Case {
+        const char* name;
+        std::int16_t angle;
+        bool hits;
+    };
+    const Case cases[] = {{"straight at it", 0, true},   {"obliquely", 60, true},
+                          {"obliquely down", 300, true}, {"parallel up", 90, false},
+                          {"parallel down", 270, false}, {"away from it", 180, false}};
+    for (const Case& c : cases) {
+        Segment m{2200000, 0, 200000, c.angle};
+        EXPECT_EQ(BounceOffWall(&m, rightWall), c.hits) << c.name;
+    }
+    Segment m{2200000, 0, 200000, 60};
+    ASSERT_TRUE(BounceOffWall(&m, rightWall));
+    EXPECT_EQ(m.x, 2250000);
+    EXPECT_EQ(m.y, 86603);
+    EXPECT_EQ(m.angle, 120);
+    EXPECT_EQ(m.length, 100000);
+
+    Segment shortOne{2200000, 0, 40000, 0};
+    EXPECT_FALSE(BounceOffWall(&shortOne, rightWall)) << "stops short of the wall";
+    Segment none{2200000, 0, 0, 0};
+    EXPECT_FALSE(BounceOffWall(&none, rightWall)) << "no length left";
+}
+
+TEST(WallGeometryTest, IntersectSegments)
+{
+    BuildAngleTables();
+    struct Case {
+        const char* name;
+        Segment a, b;
+        bool crosses;
+        TablePoint point;
+    };
+    const Case cases[] = {
+        {"horizontal across vertical", {0, 0, 1000, 0}, {500, -500, 1000, 90}, true, {500, 0}},
+        {"vertical across horizontal", {500, -500, 1000, 90}, {0, 0, 1000, 0}, true, {500, 0}},
+        {"diagonal across vertical", {0, 0, 1000, 45}, {300, 1000, 1000, 270}, true, {300, 300}},
+        {"two diagonals", {0, 0, 1000, 45}, {1000, 0, 1000, 135}, true, {500, 500}},
+        {"end points count", {0, 0, 500, 0}, {500, -500, 1000, 90}, true, {500, 0}},
+        {"short of the other", {0, 0, 499, 0}, {500, -500, 1000, 90}, false, {}},
+        {"parallel", {0, 0, 1000, 45}, {0, 100, 1000, 45}, false, {}},
+        {"collinear", {0, 0, 1000, 0}, {500, 0, 1000, 0}, false, {}},
+        {"collinear vertical", {0, 0, 1000, 90}, {0, 500, 1000, 90}, false, {}},
+    };
+    for (const Case& c : cases) {
+        TablePoint p{-1, -1};
+        EXPECT_EQ(IntersectSegments(c.a, &p, c.b), c.crosses) << c.name;
+        if (c.crosses) {
+            EXPECT_EQ(p.x, c.point.x) << c.name;
+            EXPECT_EQ(p.y, c.point.y) << c.name;
+        } else {
+            EXPECT_EQ(p.x, -1) << c.name << ": point written only on success";
+        }
+    }
+}
+
+TEST(WallGeometryTest, SweepBoxes)
+{
+    BuildAngleTables();
+    SweepBox motionBox;
+    GetMotionBox({100, 200, 1000, 180}, 10, &motionBox);
+    EXPECT_EQ(motionBox.minX, -910);
+    EXPECT_EQ(motionBox.maxX, 110);
+    EXPECT_EQ(motionBox.minY, 190);
+    EXPECT_EQ(motionBox.maxY, 210);
+
+    SweepBox moveBox;
+    GetMoveBox(&moveBox, 5, 50, -5, -50, 1);
+    EXPECT_EQ(moveBox.minX, -6);
+    EXPECT_EQ(moveBox.minY, -51);
+    EXPECT_EQ(moveBox.maxX, 6);
+    EXPECT_EQ(moveBox.maxY, 51);
+
+    struct Case {
+        const char* name;
+        SweepBox a, b;
+        bool overlap;
+    };
+    const Case cases[] = {
+        {"apart in x", {0, 0, 10, 10}, {11, 0, 20, 10}, false},
+        {"apart in y", {0, 0, 10, 10}, {0, 11, 10, 20}, false},
+        {"touching edges", {0, 0, 10, 10}, {10, 10, 20, 20}, true},
+        {"inside", {0, 0, 10, 10}, {2, 2, 3, 3}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BoxesOverlap(c.a, c.b), c.overlap) << c.name;
+        EXPECT_EQ(BoxesOverlap(c.b, c.a), c.overlap) << c.name;
+    }
+}
+
+}  // namespace
