@@ -161,6 +161,10 @@ constexpr int CaptionSize = 20;
 constexpr int MenuBarSize = 20;
 
 void DestroyMenuTree(HMENU menu);
+
+// The class of dialogs and of the colour chooser's stand-in window, and its procedure.
+constexpr const char* DialogClass = "#32770";
+LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void CreateStockObjects(State& state);
 
 }  // namespace core

@@ -20,7 +20,7 @@ LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-const char* const BuiltInClasses[] = {"STATIC", "EDIT", "BUTTON", "SCROLLBAR", "#32770"};
+const char* const BuiltInClasses[] = {"STATIC", "EDIT", "BUTTON", "SCROLLBAR", DialogClass};
 
 bool IsBuiltInClass(const char* name)
 {
@@ -130,7 +130,13 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
     Window window;
     window.handle = NewHandle<HWND>();
     window.className = entry != nullptr ? entry->name : className;
-    window.proc = entry != nullptr ? entry->wc.lpfnWndProc : &ControlProc;
+    if (entry != nullptr) {
+        window.proc = entry->wc.lpfnWndProc;
+    } else if (strcasecmp(className, DialogClass) == 0) {
+        window.proc = &DialogWindowProc;
+    } else {
+        window.proc = &ControlProc;
+    }
     window.parent = parent;
     window.title = title != nullptr ? title : "";
     window.style = style;
@@ -278,7 +284,9 @@ BOOL ClientToScreen(HWND hwnd, POINT* point)
     if (window == nullptr || point == nullptr) {
         return FALSE;
     }
-    for (; window != nullptr; window = FindWindow(window->parent)) {
+    // A child's origin is inside its parent; anything else is placed on the screen.
+    for (; window != nullptr;
+         window = (window->style & WS_CHILD) ? FindWindow(window->parent) : nullptr) {
         point->x += window->x;
         point->y += window->y;
     }

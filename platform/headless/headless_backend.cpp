@@ -114,6 +114,14 @@ void HeadlessBackend::ResizeClient(HWND hwnd, int width, int height)
     InputResize(hwnd, width, height, SIZE_RESTORED);
 }
 
+void HeadlessBackend::DialogStarted(HWND dialog)
+{
+    dialogsShown.push_back(dialog);
+    if (onDialog) {
+        onDialog(dialog);
+    }
+}
+
 int HeadlessBackend::MessageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
     int answer;

@@ -68,6 +68,9 @@ public:
     std::vector<ColorChoice> colorChoices;
     // Called while a message box is open (after it is recorded, before it answers).
     std::function<void(const MessageBoxCall&)> onMessageBox;
+    // Called when a modal dialog has been shown, before its loop runs: the user's turn. Left
+    // unset, the user's actions come from the script (At, After) while the dialog's loop waits.
+    std::function<void(HWND dialog)> onDialog;
 
     // --- What the program asked for ---
     std::vector<MessageBoxCall> messageBoxes;
@@ -98,7 +101,7 @@ public:
     void WindowChanged(HWND) override {}
     void ShowWindow(HWND hwnd, int cmdShow) override;
     void Present(HWND, const RECT&) override { ++presents; }
-    void DialogStarted(HWND dialog) override { dialogsShown.push_back(dialog); }
+    void DialogStarted(HWND dialog) override;
     void DialogEnded(HWND) override {}
     int MessageBox(HWND owner, const char* text, const char* caption, UINT type) override;
     bool ChooseColor(HWND owner, HWND chooser, COLORREF* color, COLORREF custom[16]) override;
