@@ -299,6 +299,49 @@ TEST_F(PhysicsTest, PaddleStrikeInsideTheStep)
     EXPECT_EQ(played, std::vector<SoundEffect>{SoundEffect::PaddleHit});
 }
 
+// Two ways the rules let the puck escape, found by the soak test and kept here as they are.
+TEST_F(PhysicsTest, PaddlePinningThePuckInACornerLeavesItAtRestBeyondTheWall)
+{
+    // Each overlap strike moves the puck back through the end wall; after 21 passes the rest of
+    // the motion is covered unchecked and the travel has run out.
+    Serve(&table.puck, 2190231, 4744542, 95, 0);
+    Place(&table.computerPaddle, 2180000, 4197196);
+    table.computerPaddle.nextX = 2146135;
+    table.computerPaddle.nextY = 4120868;
+    table.tickElapsedMs = 17;
+    Step();
+    EXPECT_EQ(table.puck.nextX, 2107774);
+    EXPECT_EQ(table.puck.nextY, 4793788) << "43,788 beyond the computer's end wall";
+    EXPECT_EQ(table.puck.speed, 0);
+
+    // A resting puck with no paddle moving near it is not stepped, so nothing repairs it.
+    table.puck.x = table.puck.nextX;
+    table.puck.y = table.puck.nextY;
+    table.computerPaddle.x = table.computerPaddle.nextX;
+    table.computerPaddle.y = table.computerPaddle.nextY;
+    Step();
+    EXPECT_EQ(table.puck.nextY, 4793788);
+}
+
+TEST_F(PhysicsTest, PaddleCanShoveThePuckBehindAPostAndScore)
+{
+    // Shoved behind the computer's left post, the puck crosses the goal line at x -670,010,
+    // outside the goal's inner side at -500,000.
+    Serve(&table.puck, -956570, 4701003, 246, 22916);
+    Place(&table.playerPaddle, -1543234, -1196604);
+    table.playerPaddle.nextX = -1569683;
+    table.playerPaddle.nextY = -1264149;
+    Place(&table.computerPaddle, -770975, 4327069);
+    table.computerPaddle.nextX = -844718;
+    table.computerPaddle.nextY = 4547771;
+    table.tickElapsedMs = 17;
+    Step();
+    EXPECT_EQ(table.puck.goal, 2);
+    EXPECT_EQ(table.puck.nextX, -601552);
+    EXPECT_EQ(table.puck.nextY, 4717549);
+    EXPECT_EQ(table.puck.angle, 275);
+}
+
 TEST(WallGeometryTest, WallStopsOnlyMotionsTowardItsFace)
 {
     BuildAngleTables();
