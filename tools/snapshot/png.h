@@ -1,0 +1,10 @@
+// A minimal PNG writer: 8-bit RGB, stored (uncompressed) deflate blocks, no library needed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// rgb holds width x height pixels, three bytes each, row by row. False when the file cannot
+// be written.
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb);
