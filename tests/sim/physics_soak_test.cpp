@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 
+#include "opponent/opponent.h"
 #include "render/game_table.h"
 #include "sim/fixed_point.h"
 #include "sim/physics.h"
@@ -161,7 +162,8 @@ void Serve(Body* puck, std::int32_t y)
     puck->goal = 0;
 }
 
-void Soak(unsigned seed, long ticks, Figures* f)
+// The computer's paddle is driven at random too, or by the opponent when opponentDrives.
+void Soak(unsigned seed, long ticks, bool opponentDrives, Figures* f)
 {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> elapsedMs(5, 20);
@@ -181,10 +183,19 @@ void Soak(unsigned seed, long ticks, Figures* f)
         if (puck.speed < 0) {
             // Served into the half of the side that conceded.
             Serve(&puck, puck.speed == -1 ? -1500000 : 1500000);
+            table.serveDelay = puck.y > 0 ? 1000 : 0;
         }
         table.tickElapsedMs = static_cast<std::uint16_t>(elapsedMs(rng));
         DrivePaddle(&table.playerPaddle, &player, puck, table.tickElapsedMs, &rng);
-        DrivePaddle(&table.computerPaddle, &computer, puck, table.tickElapsedMs, &rng);
+        if (opponentDrives) {
+            RunOpponent(&table);
+            const Body& paddle = table.computerPaddle;
+            ASSERT_TRUE(paddle.nextX >= -PaddleLimitX && paddle.nextX <= PaddleLimitX &&
+                        paddle.nextY >= computer.minY && paddle.nextY <= computer.maxY)
+                << "opponent left its limits, seed " << seed << " tick " << i;
+        } else {
+            DrivePaddle(&table.computerPaddle, &computer, puck, table.tickElapsedMs, &rng);
+        }
         const GameTable before = table;
 
         StepPhysics(&table, &puck);
@@ -265,25 +276,10 @@ void Soak(unsigned seed, long ticks, Figures* f)
     }
 }
 
-TEST(PhysicsSoakTest, RandomRallies)
+void PrintFigures(const char* title, const Figures& f)
 {
-    BuildAngleTables();
-    overlapDistance = 806101;
-    soundOn = 1;
-    SetSoundPlayer(nullptr);
-    Figures f;
-    for (unsigned seed = 1; seed <= SoakSeeds; ++seed) {
-        Soak(seed, TicksPerSeed, &f);
-        if (HasFatalFailure()) {
-            return;
-        }
-    }
-    EXPECT_EQ(f.ticks, SoakSeeds * TicksPerSeed);
-    EXPECT_GT(f.goals, 0) << "the rallies should score now and then";
-    EXPECT_GT(f.contactTicks, f.ticks / 100) << "the rallies should be busy";
-
-    std::printf("soak: %ld ticks, %ld goals, %ld ticks with a paddle contact\n", f.ticks, f.goals,
-                f.contactTicks);
+    std::printf("soak, %s: %ld ticks, %ld goals, %ld ticks with a paddle contact\n", title, f.ticks,
+                f.goals, f.contactTicks);
     std::printf("soak: puck centre beyond a wall at the end of %ld ticks (%.4f%%)\n", f.beyondTicks,
                 100.0 * f.beyondTicks / f.ticks);
     std::printf(
@@ -302,6 +298,53 @@ TEST(PhysicsSoakTest, RandomRallies)
     std::printf("soak: %ld goals crossed the goal line beyond an inner side\n",
                 f.outsideGoal.count);
     f.outsideGoal.Print("first such goal");
+}
+
+class PhysicsSoakTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        BuildAngleTables();
+        overlapDistance = 806101;
+        soundOn = 1;
+        SetSoundPlayer(nullptr);
+    }
+    void CheckBusy(const Figures& f, long ticks)
+    {
+        EXPECT_EQ(f.ticks, ticks);
+        EXPECT_GT(f.goals, 0) << "the rallies should score now and then";
+        EXPECT_GT(f.contactTicks, f.ticks / 100) << "the rallies should be busy";
+    }
+};
+
+TEST_F(PhysicsSoakTest, RandomPaddles)
+{
+    Figures f;
+    for (unsigned seed = 1; seed <= SoakSeeds; ++seed) {
+        Soak(seed, TicksPerSeed, false, &f);
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+    CheckBusy(f, SoakSeeds * TicksPerSeed);
+    PrintFigures("random paddles", f);
+}
+
+TEST_F(PhysicsSoakTest, AgainstTheOpponent)
+{
+    // The opponent's settings change with the seed; its state carries on from run to run.
+    Figures f;
+    const int settings[][2] = {{50, 50}, {100, 100}, {1, 1}, {80, 20}};
+    for (unsigned seed = 1; seed <= SoakSeeds; ++seed) {
+        SetOppQuickness(settings[seed - 1][0]);
+        SetOppAggression(settings[seed - 1][1]);
+        Soak(100 + seed, TicksPerSeed / 2, true, &f);
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+    CheckBusy(f, SoakSeeds * TicksPerSeed / 2);
+    PrintFigures("random player against the opponent", f);
 }
 
 }  // namespace
