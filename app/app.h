@@ -1,0 +1,68 @@
+// The application shell: the entry point and its polling loop, the main window, the match flow,
+// mouse control of the player's paddle and the sound effects. This header is the shell's public
+// surface and its process-wide state.
+#pragma once
+
+#include "platform/platform.h"
+#include "render/game_table.h"
+#include "res/resources.h"
+#include "sim/sound_events.h"
+
+#include <cstdint>
+
+// The main window's private message that starts a new game; only it posts this to itself.
+constexpr UINT WM_NEWGAME = WM_USER + 1;
+// The tick the polling loop posts: WM_TIMER with this wParam.
+constexpr WPARAM TickTimerId = 1;
+// wParam/lParam of WM_SIZE that asks for a rebuild at the same size (after an angle change).
+constexpr LPARAM RebuildRequest = -1;
+// The main table is always seen from this far.
+constexpr std::int32_t MainViewDistance = 15000000;
+
+// --- Process-wide state (one copy of the program) ---
+extern HINSTANCE appInstance;
+extern HWND mainWindow;
+extern std::int16_t clientWidth;   // the main window's client size; a minimised window
+extern std::int16_t clientHeight;  // leaves it unchanged
+extern std::int16_t gameRunning;   // the loop polls and posts ticks while set
+extern std::int16_t paused;        // ticks are dropped while set
+extern std::int16_t helpOpened;
+extern std::int16_t tableAngle;  // view angle of every build of the main table
+extern std::int16_t mouseControl;
+extern std::int32_t mouseOriginX;  // table point of client (0, 0) while mouse control is on
+extern std::int32_t mouseOriginY;
+
+// --- Start-up and loop (winmain.cpp) ---
+int WinMain(HINSTANCE instance, HINSTANCE prevInstance, const char* cmdLine, int cmdShow);
+
+// --- Main window (main_window.cpp) ---
+LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The table the main window shows; null before creation and after destruction.
+GameTable* MainTable();
+// WM_SIZE: builds a table for the new client size and replaces the main table with it.
+void RebuildTable(HWND hwnd, WPARAM kind, LPARAM lParam);
+
+// --- Match flow (match_flow.cpp) ---
+void RunTick(WPARAM timerId);
+// Counts the goal the puck carries and draws its mark; true when the match is over.
+bool CountGoal();
+void ServePuck();
+void ShowGameOver();
+void StartNewGame(BOOL first);
+// The remark of the game-over box for a final score.
+const char* GameOverRemark(bool computerWon, int winnerScore, int loserScore);
+
+// --- Mouse control (mouse_control.cpp) ---
+constexpr std::int32_t MouseScale = 7000;  // table units per mouse pixel
+void TakeMouseControl();
+void ReleaseMouseControl();
+void MapMouseToPaddle(LPARAM position);
+
+// --- Sound effects (sound_effects.cpp) ---
+// Probes the wave device and loads the three sounds; false when sound is not usable.
+bool LoadSoundEffects();
+void ReleaseSoundEffects();
+// The sound switch: menu command IDM_SOUND.
+void SwitchSound();
+// The player installed for the physics step.
+void PlaySoundEffect(SoundEffect effect);

@@ -1,0 +1,280 @@
+// The main window: creating and destroying the game, rebuilding the table for a new size,
+// painting, the menu commands and the pauses while a menu or a modal box is open.
+#include "app/app.h"
+#include "app/settings.h"
+#include "colors/color_scheme.h"
+#include "render/render.h"
+#include "sim/frame_timing.h"
+#include "sim/physics.h"
+
+#include <cmath>
+#include <new>
+
+std::int16_t paused = 0;
+std::int16_t helpOpened = 0;
+std::int16_t tableAngle = 30;
+
+namespace {
+
+GameTable* mainTable = nullptr;
+
+constexpr int MaxTableAngle = 90;
+
+// Builds a table for the current client size; null when the record or its frame surface could
+// not be made (both count as running out of memory).
+GameTable* BuildMainTable(HWND hwnd)
+{
+    GameTable* table = new (std::nothrow) GameTable{};
+    if (table == nullptr) {
+        return nullptr;
+    }
+    HDC dc = GetDC(hwnd);
+    BuildGameTable(dc, clientWidth, clientHeight, tableAngle, MainViewDistance, FALSE, &colorScheme,
+                   table);
+    ReleaseDC(hwnd, dc);
+    if (!TableIsUsable(table)) {
+        DestroyGameTable(table);
+        delete table;
+        return nullptr;
+    }
+    return table;
+}
+
+void FreeTable(GameTable* table)
+{
+    DestroyGameTable(table);
+    delete table;
+}
+
+// The closed menu is reported as flags 0xFFFF with no menu handle.
+bool MenuClosed(LPARAM lParam)
+{
+    return LOWORD(lParam) == 0xFFFF && HIWORD(lParam) == 0;
+}
+
+void ResumeAfterPause()
+{
+    paused = 0;
+    if (mainTable != nullptr) {
+        AcceptTick(mainTable);
+    }
+}
+
+// The dialogs, the colour chooser and help arrive with their own issue; until then their menu
+// items say so, under the same pause a dialog gets.
+void ShowNotAvailable(HWND hwnd)
+{
+    paused = 1;
+    MessageBox(hwnd, "This feature is not available yet.", "Brisk!", MB_OK);
+    ResumeAfterPause();
+}
+
+std::int16_t ReadTableAngle()
+{
+    int angle = ReadIntSetting("TableAngle", 30);
+    // Only an edited file holds anything else; the projection is made for 0..90.
+    if (angle < 0) {
+        angle = 0;
+    }
+    if (angle > MaxTableAngle) {
+        angle = MaxTableAngle;
+    }
+    return static_cast<std::int16_t>(angle);
+}
+
+LRESULT CreateMainWindow(HWND hwnd)
+{
+    mainWindow = hwnd;
+    HMENU menu = GetMenu(hwnd);
+    if (LoadSoundEffects()) {
+        if (ReadIntSetting("Sound", 0) != 0) {
+            soundOn = 1;
+            CheckMenuItem(menu, IDM_SOUND, MF_BYCOMMAND | MF_CHECKED);
+        }
+    } else {
+        EnableMenuItem(menu, IDM_SOUND, MF_BYCOMMAND | MF_GRAYED);
+    }
+
+    RECT client;
+    GetClientRect(hwnd, &client);
+    clientWidth = static_cast<std::int16_t>(client.right);
+    clientHeight = static_cast<std::int16_t>(client.bottom);
+    tableAngle = ReadTableAngle();
+    LoadColorScheme(&colorScheme);
+
+    mainTable = clientWidth > 0 && clientHeight > 0 ? BuildMainTable(hwnd) : nullptr;
+    if (mainTable == nullptr) {
+        MessageBox(hwnd, "Not enough memory to run BRISK!", "Brisk!", MB_ICONEXCLAMATION);
+        DestroyWindow(hwnd);
+        return 0;
+    }
+    mainTable->window = hwnd;
+    // The puck's and a paddle's radius times the square root of two.
+    overlapDistance =
+        static_cast<std::int32_t>(std::sqrt(125000000000.0) + std::sqrt(204800000000.0));
+    StartNewGame(TRUE);
+    return 0;
+}
+
+void DestroyMainWindow(HWND hwnd)
+{
+    if (mouseControl) {
+        SendMessage(hwnd, WM_LBUTTONDOWN, 0, 0);
+    }
+    gameRunning = 0;
+    if (helpOpened) {
+        WinHelp(hwnd, "ZIROVE.HLP", HELP_QUIT, 0);
+    }
+    if (mainTable != nullptr) {
+        FreeTable(mainTable);
+        mainTable = nullptr;
+    }
+    ReleaseSoundEffects();
+    mainWindow = nullptr;
+    PostQuitMessage(0);
+}
+
+void PaintMainWindow(HWND hwnd)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (mainTable != nullptr) {
+        PaintTable(dc, 0, 0, mainTable);
+    }
+    EndPaint(hwnd, &ps);
+}
+
+LRESULT RunCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    switch (LOWORD(wParam)) {
+        case IDM_NEW:
+            PostMessage(hwnd, WM_NEWGAME, 0, 0);
+            return 0;
+        case IDM_EXIT:
+            PostMessage(hwnd, WM_CLOSE, 0, 0);
+            return 0;
+        case IDM_OPPONENT:
+        case IDM_VIEWANGLE:
+        case IDM_COLORS:
+        case IDM_HELP:
+        case IDM_ABOUT:
+            ShowNotAvailable(hwnd);
+            return 0;
+        case IDM_SOUND:
+            SwitchSound();
+            return 0;
+        default:
+            return DefWindowProc(hwnd, WM_COMMAND, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+GameTable* MainTable()
+{
+    return mainTable;
+}
+
+void RebuildTable(HWND hwnd, WPARAM kind, LPARAM lParam)
+{
+    if (kind == SIZE_MINIMIZED) {
+        return;
+    }
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const std::int16_t oldWidth = clientWidth;
+    const std::int16_t oldHeight = clientHeight;
+    clientWidth = static_cast<std::int16_t>(client.right);
+    clientHeight = static_cast<std::int16_t>(client.bottom);
+    const bool forced = lParam == RebuildRequest;
+    if (!forced && clientWidth == oldWidth && clientHeight == oldHeight) {
+        return;
+    }
+    // A table of no width or height has no scale: keep showing the old one.
+    if (clientWidth <= 0 || clientHeight <= 0) {
+        return;
+    }
+
+    HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    GameTable* table = BuildMainTable(hwnd);
+    SetCursor(previous);
+    if (table == nullptr) {
+        MessageBox(hwnd, "Not enough memory for a table this big.", nullptr, MB_ICONEXCLAMATION);
+        return;
+    }
+
+    if (mainTable != nullptr) {
+        table->puck = mainTable->puck;
+        table->playerPaddle = mainTable->playerPaddle;
+        table->computerPaddle = mainTable->computerPaddle;
+        table->window = mainTable->window;
+        table->lastTickTime = mainTable->lastTickTime;
+        table->scores[0] = mainTable->scores[0];
+        table->scores[1] = mainTable->scores[1];
+        // A goal waiting for the serve must not be counted a second time by the new table.
+        table->matchState = mainTable->matchState;
+        FreeTable(mainTable);
+    }
+    mainTable = table;
+    mainTable->puck.redraw = 1;
+    mainTable->playerPaddle.redraw = 1;
+    mainTable->computerPaddle.redraw = 1;
+    InvalidateRect(hwnd, nullptr, FALSE);
+
+    if (forced) {
+        return;
+    }
+    if (kind == SIZE_MAXIMIZED) {
+        WriteIntSetting("Maximize", 1);
+    } else {
+        WriteIntSetting("Maximize", 0);
+        WriteIntSetting("WindowWidth", clientWidth);
+        WriteIntSetting("WindowHeight", clientHeight);
+    }
+}
+
+LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+        case WM_CREATE:
+            return CreateMainWindow(hwnd);
+        case WM_DESTROY:
+            DestroyMainWindow(hwnd);
+            return 0;
+        case WM_SIZE:
+            RebuildTable(hwnd, wParam, lParam);
+            return 0;
+        case WM_PAINT:
+            PaintMainWindow(hwnd);
+            return 0;
+        case WM_COMMAND:
+            return RunCommand(hwnd, wParam, lParam);
+        case WM_TIMER:
+            RunTick(wParam);
+            return 0;
+        case WM_MENUSELECT:
+            if (MenuClosed(lParam)) {
+                ResumeAfterPause();
+            } else {
+                paused = 1;
+            }
+            return 0;
+        case WM_MOUSEMOVE:
+            if (mouseControl) {
+                MapMouseToPaddle(lParam);
+            }
+            return 0;
+        case WM_LBUTTONDOWN:
+            if (mouseControl) {
+                ReleaseMouseControl();
+            } else {
+                TakeMouseControl();
+            }
+            return 0;
+        case WM_NEWGAME:
+            StartNewGame(FALSE);
+            return 0;
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}

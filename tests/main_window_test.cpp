@@ -1,0 +1,282 @@
+// The main window: rebuilding the table for a new size and what that writes, failed builds,
+// pausing for menus and boxes, New and Exit, and a clean end.
+#include "tests/app_scenario.h"
+
+#include <algorithm>
+
+namespace {
+
+// Positions of keys in the settings text, to check the order they were written in.
+std::size_t Where(const std::string& text, const std::string& line)
+{
+    return text.find(line);
+}
+
+TEST(MainWindowTest, ResizeDuringAMatchKeepsScoresAndBodiesAndWritesTheSize)
+{
+    AppScenario app;
+    GameTable* before = nullptr;
+    Body bodies[3]{};
+    std::uint32_t lastTick = 0;
+    app.At(100, [] { AppScenario::PlacePuck(600000, -2000000, 60, 700); });
+    app.At(300, [&] {
+        GameTable* t = MainTable();
+        t->scores[0] = 3;
+        t->scores[1] = 5;
+        before = t;
+        lastTick = t->lastTickTime;
+        bodies[0] = t->puck;
+        bodies[1] = t->playerPaddle;
+        bodies[2] = t->computerPaddle;
+        app.backend.ResizeClient(mainWindow, 400, 350);
+        // Checked at once, before another tick moves anything.
+        GameTable* now = MainTable();
+        EXPECT_NE(now, before);
+        EXPECT_EQ(now->frameSurface->width, 400);
+        EXPECT_EQ(now->frameSurface->height, 350);
+        EXPECT_EQ(now->scores[0], 3);
+        EXPECT_EQ(now->scores[1], 5);
+        EXPECT_EQ(now->matchState, 0);
+        EXPECT_EQ(now->lastTickTime, lastTick);
+        const Body* after[3] = {&now->puck, &now->playerPaddle, &now->computerPaddle};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(after[i]->x, bodies[i].x) << "body " << i;
+            EXPECT_EQ(after[i]->y, bodies[i].y) << "body " << i;
+            EXPECT_EQ(after[i]->speed, bodies[i].speed) << "body " << i;
+            EXPECT_EQ(after[i]->redraw, 1) << "body " << i;
+        }
+        EXPECT_EQ(now->window, mainWindow);
+    });
+    // The next tick draws all three bodies on the new frame.
+    app.At(320, [&] {
+        const GameTable* t = MainTable();
+        EXPECT_EQ(t->puck.redraw + t->playerPaddle.redraw + t->computerPaddle.redraw, 0);
+        EXPECT_EQ(PixelAt(app.driver, t->playerPaddle.x, t->playerPaddle.y, 0),
+                  colorScheme.paddleColor);
+    });
+    app.ExitAt(400);
+    EXPECT_EQ(app.Run(), 0);
+    const std::string settings = app.Settings();
+    EXPECT_LT(Where(settings, "Maximize=0"), Where(settings, "WindowWidth=400"));
+    EXPECT_LT(Where(settings, "WindowWidth=400"), Where(settings, "WindowHeight=350"));
+    EXPECT_NE(Where(settings, "WindowHeight=350"), std::string::npos);
+}
+
+TEST(MainWindowTest, MaximiseWritesOnlyMaximizeAndRestoreWritesTheSize)
+{
+    AppScenario app;
+    std::string afterMaximize;
+    int widthMaximized = 0;
+    app.At(50, [&] { app.backend.Maximize(mainWindow); });
+    app.At(60, [&] {
+        afterMaximize = app.Settings();
+        widthMaximized = MainTable()->frameSurface->width;
+    });
+    app.At(70, [&] { app.backend.Restore(mainWindow); });
+    app.ExitAt(80);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(widthMaximized, app.backend.screenWidth);
+    EXPECT_NE(afterMaximize.find("Maximize=1"), std::string::npos);
+    EXPECT_EQ(afterMaximize.find("WindowWidth"), std::string::npos);
+    EXPECT_EQ(afterMaximize.find("WindowHeight"), std::string::npos);
+    const std::string settings = app.Settings();
+    EXPECT_NE(settings.find("Maximize=0"), std::string::npos);
+    EXPECT_NE(settings.find("WindowWidth=300"), std::string::npos);
+    EXPECT_NE(settings.find("WindowHeight=300"), std::string::npos);
+}
+
+TEST(MainWindowTest, MinimiseAndRestoreAndZeroSizesBuildNothingAndWriteNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(HeadlessBackend&)> change;
+    };
+    const Case cases[] = {
+        {"minimise", [](HeadlessBackend& b) { b.Minimize(mainWindow); }},
+        {"zero width", [](HeadlessBackend& b) { b.ResizeClient(mainWindow, 0, 300); }},
+        {"zero height", [](HeadlessBackend& b) { b.ResizeClient(mainWindow, 300, 0); }},
+    };
+    for (const Case& c : cases) {
+        AppScenario app;
+        GameTable* before = nullptr;
+        GameTable* during = nullptr;
+        GameTable* after = nullptr;
+        app.At(50, [&] {
+            before = MainTable();
+            c.change(app.backend);
+        });
+        app.At(60, [&] { during = MainTable(); });
+        app.At(70, [&] { app.backend.Restore(mainWindow); });
+        app.At(80, [&] { after = MainTable(); });
+        app.ExitAt(90);
+        EXPECT_EQ(app.Run(), 0) << c.name;
+        EXPECT_EQ(during, before) << c.name;
+        EXPECT_TRUE(app.backend.messageBoxes.empty()) << c.name;
+        if (std::string(c.name) == "minimise") {
+            // The restore finds the size unchanged.
+            EXPECT_EQ(after, before) << c.name;
+            EXPECT_FALSE(app.driver.ConfigFileExists("zirove.ini")) << c.name;
+        } else {
+            EXPECT_EQ(app.Settings().find("WindowWidth=0"), std::string::npos) << c.name;
+            EXPECT_EQ(app.Settings().find("WindowHeight=0"), std::string::npos) << c.name;
+        }
+        AppScenario::ExpectNothingLeft();
+    }
+}
+
+TEST(MainWindowTest, FailedRebuildKeepsTheOldTableAndWritesNothing)
+{
+    AppScenario app;
+    GameTable* before = nullptr;
+    GameTable* afterFailure = nullptr;
+    std::int16_t recordedWidth = 0;
+    app.At(50, [&] {
+        before = MainTable();
+        SetBitmapFailureAfter(0);
+        app.backend.ResizeClient(mainWindow, 500, 400);
+        SetBitmapFailureAfter(-1);
+        afterFailure = MainTable();
+        recordedWidth = clientWidth;
+    });
+    std::string settingsAfterFailure = "unread";
+    app.At(60, [&] { settingsAfterFailure = app.Settings(); });
+    // The second bitmap (the background) failing leaves a usable table.
+    app.At(70, [&] {
+        SetBitmapFailureAfter(1);
+        app.backend.ResizeClient(mainWindow, 450, 380);
+        SetBitmapFailureAfter(-1);
+    });
+    app.ExitAt(80);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(afterFailure, before);
+    EXPECT_EQ(recordedWidth, 500);
+    EXPECT_EQ(settingsAfterFailure, "");
+    ASSERT_EQ(app.backend.messageBoxes.size(), 1u);
+    EXPECT_EQ(app.backend.messageBoxes[0].text, "Not enough memory for a table this big.");
+    EXPECT_EQ(app.backend.messageBoxes[0].type, MB_ICONEXCLAMATION);
+    EXPECT_NE(app.Settings().find("WindowWidth=450"), std::string::npos);
+    AppScenario::ExpectNothingLeft();
+}
+
+TEST(MainWindowTest, FailedFirstTableEndsTheProgram)
+{
+    AppScenario app;
+    SetBitmapFailureAfter(0);
+    const int code = app.Run();
+    SetBitmapFailureAfter(-1);
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(app.backend.messageBoxes.size(), 1u);
+    EXPECT_EQ(app.backend.messageBoxes[0].text, "Not enough memory to run BRISK!");
+    EXPECT_EQ(app.backend.messageBoxes[0].caption, "Brisk!");
+    EXPECT_EQ(app.backend.messageBoxes[0].type, MB_ICONEXCLAMATION);
+    EXPECT_EQ(gameRunning, 0);
+    AppScenario::ExpectNothingLeft();
+}
+
+TEST(MainWindowTest, OpenMenuStopsTimeAndItsCloseResumesWithoutAJump)
+{
+    AppScenario app;
+    app.At(100, [] { AppScenario::PlacePuck(-1000000, -2000000, 80, 500); });
+    Body atOpen{};
+    bool movedWhileOpen = false;
+    app.At(200, [&] {
+        app.driver.OpenMenu(mainWindow);
+        atOpen = MainTable()->puck;
+    });
+    app.Every(201, 1, [&] {
+        const Body& p = MainTable()->puck;
+        movedWhileOpen = movedWhileOpen || p.x != atOpen.x || p.y != atOpen.y;
+        return app.backend.now < 700;
+    });
+    app.At(700, [&] { app.driver.CloseMenu(mainWindow); });
+    int longestTick = 0;
+    std::int32_t longestStep = 0;
+    std::int32_t lastY = 0;
+    // From the close on: the resume stores the paused interval without moving anything, and
+    // every tick after it measures from the close.
+    app.Every(700, 1, [&] {
+        const GameTable* t = MainTable();
+        if (app.backend.now > 700) {
+            longestStep = std::max(longestStep, t->puck.y - lastY);
+        }
+        if (t->lastTickTime > 700) {
+            longestTick = std::max<int>(longestTick, t->tickElapsedMs);
+        }
+        lastY = t->puck.y;
+        return app.backend.now < 800;
+    });
+    app.ExitAt(810);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_FALSE(movedWhileOpen);
+    EXPECT_EQ(longestTick, 5);
+    // 500 units a ms towards the far end: a tick of 5 ms moves the puck at most 2,500 in y.
+    EXPECT_GT(longestStep, 0);
+    EXPECT_LE(longestStep, 2500);
+}
+
+TEST(MainWindowTest, NewResetsAtOnceAndExitEndsWithZero)
+{
+    AppScenario app;
+    const std::int32_t markX = 2550000;
+    const std::int32_t markY = -4790000;
+    const std::int32_t markZ = 100000;
+    COLORREF markBefore = 0;
+    COLORREF markAfterGoal = 0;
+    COLORREF markAfterNew = 0;
+    app.At(50, [&] {
+        markBefore = PixelAt(app.driver, markX, markY, markZ);
+        MainTable()->scores[1] = 4;
+        AppScenario::ShootIntoComputerGoal();
+    });
+    app.At(150, [&] { markAfterGoal = PixelAt(app.driver, markX, markY, markZ); });
+    app.At(200, [] { AppScenario::PlacePuck(1000000, 1000000, 200, 3000); });
+    app.At(250, [&] {
+        app.driver.ChooseMenuItem(mainWindow, IDM_NEW);
+        app.driver.DispatchPending();
+        const GameTable* t = MainTable();
+        EXPECT_EQ(t->scores[0], 0);
+        EXPECT_EQ(t->scores[1], 0);
+        EXPECT_EQ(t->matchState, 0);
+        EXPECT_EQ(t->puck.x, 0);
+        EXPECT_EQ(t->puck.y, -1500000);
+        EXPECT_EQ(t->puck.speed, 0);
+        EXPECT_EQ(t->playerPaddle.y, -4680000);
+        EXPECT_EQ(t->computerPaddle.y, 4680000);
+        markAfterNew = PixelAt(app.driver, markX, markY, markZ);
+    });
+    app.ExitAt(300);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_NE(markBefore, colorScheme.scoreColor);
+    EXPECT_EQ(markAfterGoal, colorScheme.scoreColor);
+    EXPECT_EQ(markAfterNew, markBefore);
+    EXPECT_TRUE(app.backend.messageBoxes.empty());
+    AppScenario::ExpectNothingLeft();
+}
+
+TEST(MainWindowTest, ItemsOfLaterDialogsSayNotYetUnderAPause)
+{
+    const UINT commands[] = {IDM_OPPONENT, IDM_VIEWANGLE, IDM_COLORS, IDM_HELP, IDM_ABOUT};
+    for (UINT command : commands) {
+        AppScenario app;
+        app.At(100, [] { AppScenario::PlacePuck(0, 0, 90, 1000); });
+        Body atBox{};
+        std::int16_t pausedInBox = 0;
+        app.backend.onMessageBox = [&](const HeadlessBackend::MessageBoxCall&) {
+            pausedInBox = paused;
+            atBox = MainTable()->puck;
+        };
+        app.ChooseAt(200, command);
+        std::int16_t pausedAfter = 1;
+        app.At(300, [&] { pausedAfter = paused; });
+        app.ExitAt(310);
+        EXPECT_EQ(app.Run(), 0) << command;
+        ASSERT_EQ(app.backend.messageBoxes.size(), 1u) << command;
+        EXPECT_EQ(app.backend.messageBoxes[0].text, "This feature is not available yet.")
+            << command;
+        EXPECT_EQ(pausedInBox, 1) << command;
+        EXPECT_EQ(pausedAfter, 0) << command;
+        EXPECT_TRUE(app.backend.helpCalls.empty()) << command;
+    }
+}
+
+}  // namespace
