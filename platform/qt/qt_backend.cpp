@@ -1,0 +1,321 @@
+// The Qt backend: clock, event pump, native windows, message boxes, colour chooser, cursor,
+// sound and help.
+#include "platform/qt/qt_backend.h"
+
+#include "platform/platform.h"
+#include "platform/profile_file.h"
+#include "platform/qt/qt_help.h"
+#include "platform/qt/qt_sound.h"
+#include "platform/qt/qt_window.h"
+
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextBrowser>
+
+namespace {
+
+QColor ToQColor(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+COLORREF FromQColor(const QColor& c)
+{
+    return RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()),
+               static_cast<BYTE>(c.blue()));
+}
+
+QMessageBox::Icon MessageIcon(UINT type)
+{
+    switch (type & 0xF0) {
+        case 0x10:
+            return QMessageBox::Critical;
+        case 0x20:
+            return QMessageBox::Question;
+        case MB_ICONEXCLAMATION:
+            return QMessageBox::Warning;
+        case 0x40:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+}  // namespace
+
+QtBackend::QtBackend() : wave_(std::make_unique<WaveOutput>())
+{
+    clock_.start();
+    wakeTimer_.setSingleShot(true);
+    yieldTimer_.setSingleShot(true);
+    yieldTimer_.setTimerType(Qt::PreciseTimer);
+    yieldTimer_.setInterval(1);
+}
+
+QtBackend::~QtBackend()
+{
+    delete help_;
+    dead_.clear();
+    windows_.clear();
+}
+
+QMainWindow* QtBackend::TopLevelWidget(HWND hwnd) const
+{
+    return Find(hwnd);
+}
+
+QWidget* QtBackend::ClientWidget(HWND hwnd) const
+{
+    QtWindow* window = Find(hwnd);
+    return window != nullptr ? window->Client() : nullptr;
+}
+
+QtWindow* QtBackend::Find(HWND hwnd) const
+{
+    auto found = windows_.find(hwnd);
+    return found != windows_.end() ? found->second.get() : nullptr;
+}
+
+// A modal Qt dialog sits over its owner's top-level window, if it has a native one.
+QWidget* QtBackend::DialogParent(HWND owner) const
+{
+    for (HWND hwnd = owner; hwnd != nullptr; hwnd = GetParent(hwnd)) {
+        if (QtWindow* window = Find(hwnd)) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+void QtBackend::BuryDeadWindows()
+{
+    dead_.clear();
+}
+
+DWORD QtBackend::Now()
+{
+    // The millisecond count wraps at 2^32 like the classic tick count.
+    return static_cast<DWORD>(static_cast<quint64>(clock_.elapsed()));
+}
+
+void QtBackend::Pump(bool wait, int timeoutMs)
+{
+    BuryDeadWindows();
+    if (!wait) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    if (timeoutMs >= 0) {
+        wakeTimer_.start(timeoutMs);
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    wakeTimer_.stop();
+}
+
+void QtBackend::Yield()
+{
+    // Sleep in the event dispatcher: input that arrives meanwhile ends the wait early.
+    yieldTimer_.start();
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    yieldTimer_.stop();
+}
+
+void QtBackend::WindowCreated(HWND hwnd)
+{
+    WindowView view;
+    if (!GetWindowView(hwnd, &view)) {
+        return;
+    }
+    // Controls and dialog frames are shown by their dialog; only windows of the program's own
+    // classes with no parent window get a native window here.
+    if ((view.style & WS_CHILD) != 0 || !view.ownPixels) {
+        return;
+    }
+    windows_[hwnd] = std::make_unique<QtWindow>(hwnd, pointer_);
+}
+
+void QtBackend::WindowDestroyed(HWND hwnd)
+{
+    auto found = windows_.find(hwnd);
+    if (found == windows_.end()) {
+        return;
+    }
+    QtWindow* window = found->second.get();
+    if (captured_ == window->Client()) {
+        captured_->releaseMouse();
+        captured_ = nullptr;
+    }
+    window->hide();
+    dead_.push_back(std::move(found->second));
+    windows_.erase(found);
+}
+
+void QtBackend::WindowChanged(HWND hwnd)
+{
+    if (QtWindow* window = Find(hwnd)) {
+        window->Refresh();
+    }
+}
+
+void QtBackend::ShowWindow(HWND hwnd, int cmdShow)
+{
+    if (QtWindow* window = Find(hwnd)) {
+        window->Show(cmdShow);
+    }
+}
+
+void QtBackend::Present(HWND hwnd, const RECT& rect)
+{
+    if (QtWindow* window = Find(hwnd)) {
+        window->Present(rect);
+    }
+}
+
+// Dialogs are not mirrored yet: the core runs their modal loop with no native view of them.
+void QtBackend::DialogStarted(HWND) {}
+
+void QtBackend::DialogEnded(HWND) {}
+
+int QtBackend::MessageBox(HWND owner, const char* text, const char* caption, UINT type)
+{
+    QMessageBox box(DialogParent(owner));
+    box.setWindowTitle(QString::fromUtf8(caption));
+    box.setText(QString::fromUtf8(text));
+    box.setIcon(MessageIcon(type));
+    QAbstractButton* yes = nullptr;
+    QAbstractButton* no = nullptr;
+    if ((type & 0xF) == MB_YESNO) {
+        yes = box.addButton(QMessageBox::Yes);
+        no = box.addButton(QMessageBox::No);
+        box.setDefaultButton(static_cast<QPushButton*>(yes));
+        box.setEscapeButton(no);
+    } else {
+        box.setEscapeButton(box.addButton(QMessageBox::Ok));
+    }
+    box.exec();
+    if (yes == nullptr) {
+        return IDOK;
+    }
+    return box.clickedButton() == yes ? IDYES : IDNO;
+}
+
+bool QtBackend::ChooseColor(HWND owner, HWND chooser, COLORREF* color, COLORREF custom[16])
+{
+    for (int i = 0; i < 16; ++i) {
+        QColorDialog::setCustomColor(i, ToQColor(custom[i]));
+    }
+    QColorDialog dialog(ToQColor(*color), DialogParent(owner));
+    // Qt's own dialog: a desktop's native one may not carry the custom colours.
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    char title[256] = "";
+    if (GetWindowText(chooser, title, sizeof title) > 0) {
+        dialog.setWindowTitle(QString::fromUtf8(title));
+    }
+    const bool chosen = dialog.exec() == QDialog::Accepted;
+    // Custom colours the user edited stay edited, whichever button closed the chooser.
+    for (int i = 0; i < 16; ++i) {
+        custom[i] = FromQColor(QColorDialog::customColor(i));
+    }
+    if (chosen) {
+        *color = FromQColor(dialog.selectedColor());
+    }
+    return chosen;
+}
+
+void QtBackend::SetCapture(HWND hwnd)
+{
+    if (captured_ != nullptr) {
+        captured_->releaseMouse();
+        captured_ = nullptr;
+    }
+    QtWindow* window = Find(hwnd);
+    if (window != nullptr && window->isVisible()) {
+        captured_ = window->Client();
+        captured_->grabMouse();
+    }
+}
+
+void QtBackend::SetCursorVisible(bool visible)
+{
+    pointer_.SetVisible(visible);
+    for (const auto& [hwnd, window] : windows_) {
+        pointer_.StyleClient(window->Client());
+    }
+}
+
+void QtBackend::SetCursorPos(int x, int y)
+{
+    QCursor::setPos(pointer_.Confine(QPoint(x, y)));
+}
+
+POINT QtBackend::GetCursorPos()
+{
+    const QPoint p = QCursor::pos();
+    return POINT{p.x(), p.y()};
+}
+
+void QtBackend::ClipCursor(const RECT* rect)
+{
+    pointer_.SetClip(rect);
+}
+
+void QtBackend::SetWaitCursor(bool wait)
+{
+    pointer_.SetWait(wait);
+}
+
+UINT QtBackend::WaveDeviceCount()
+{
+    return wave_->DeviceCount();
+}
+
+bool QtBackend::WaveDeviceCaps(WAVEOUTCAPS* caps)
+{
+    return wave_->Caps(caps);
+}
+
+bool QtBackend::PlayWave(const BYTE* image, std::size_t size)
+{
+    return wave_->Play(image, size);
+}
+
+void QtBackend::StopWave()
+{
+    wave_->Stop();
+}
+
+bool QtBackend::Help(HWND, const char*, UINT command)
+{
+    if (command == HELP_QUIT) {
+        delete help_;
+        return true;
+    }
+    // The program names its document (file); this one has a single document and shows it
+    // from its start for any other command.
+    const QString document = FindHelpDocument(HelpDirectories());
+    if (document.isEmpty()) {
+        return false;
+    }
+    if (help_ == nullptr) {
+        help_ = OpenHelpWindow(document);
+    } else {
+        help_->setSource(QUrl::fromLocalFile(document));
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+    return true;
+}
+
+std::string QtBackend::ConfigDirectory()
+{
+    return DefaultConfigDirectory();
+}
+
+DWORD QtBackend::WinFlags()
+{
+    return WF_PMODE | WF_CPU386 | WF_ENHANCED;
+}

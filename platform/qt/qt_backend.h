@@ -1,0 +1,86 @@
+// The real backend: each top-level core window shown as a Qt window with its menu bar, Qt's
+// events fed back into the core, and the desktop's clock, cursor, message boxes, colour
+// chooser, sound and help.
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/qt/qt_pointer.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class QMainWindow;
+class QWidget;
+class QtWindow;
+class WaveOutput;
+
+// Needs a QApplication for its whole life. The backend owns the native windows it creates;
+// the core owns everything they show.
+class QtBackend : public Backend {
+public:
+    QtBackend();
+    ~QtBackend() override;
+    QtBackend(const QtBackend&) = delete;
+    QtBackend& operator=(const QtBackend&) = delete;
+
+    // The native window of a top-level core window and the widget that shows its client
+    // area; null when the core window has no native view.
+    QMainWindow* TopLevelWidget(HWND hwnd) const;
+    QWidget* ClientWidget(HWND hwnd) const;
+    // The help window while it is open.
+    QTextBrowser* HelpWindow() const { return help_; }
+
+    DWORD Now() override;
+    void Pump(bool wait, int timeoutMs) override;
+    void Yield() override;
+
+    void WindowCreated(HWND hwnd) override;
+    void WindowDestroyed(HWND hwnd) override;
+    void WindowChanged(HWND hwnd) override;
+    void ShowWindow(HWND hwnd, int cmdShow) override;
+    void Present(HWND hwnd, const RECT& rect) override;
+
+    void DialogStarted(HWND dialog) override;
+    void DialogEnded(HWND dialog) override;
+    int MessageBox(HWND owner, const char* text, const char* caption, UINT type) override;
+    bool ChooseColor(HWND owner, HWND chooser, COLORREF* color, COLORREF custom[16]) override;
+
+    void SetCapture(HWND hwnd) override;
+    void SetCursorVisible(bool visible) override;
+    void SetCursorPos(int x, int y) override;
+    POINT GetCursorPos() override;
+    void ClipCursor(const RECT* rect) override;
+    void SetWaitCursor(bool wait) override;
+
+    UINT WaveDeviceCount() override;
+    bool WaveDeviceCaps(WAVEOUTCAPS* caps) override;
+    bool PlayWave(const BYTE* image, std::size_t size) override;
+    void StopWave() override;
+
+    bool Help(HWND owner, const char* file, UINT command) override;
+
+    std::string ConfigDirectory() override;
+    DWORD WinFlags() override;
+
+private:
+    QtWindow* Find(HWND hwnd) const;
+    QWidget* DialogParent(HWND owner) const;
+    void BuryDeadWindows();
+
+    QElapsedTimer clock_;
+    QTimer wakeTimer_;   // ends a Pump that waits with a timeout
+    QTimer yieldTimer_;  // ends a Yield
+    PointerControl pointer_;
+    std::map<HWND, std::unique_ptr<QtWindow>> windows_;
+    // Windows the core destroyed; deleted at the next pump, never inside their own handlers.
+    std::vector<std::unique_ptr<QtWindow>> dead_;
+    QPointer<QWidget> captured_;
+    std::unique_ptr<WaveOutput> wave_;
+    QPointer<QTextBrowser> help_;
+};

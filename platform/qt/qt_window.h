@@ -1,0 +1,75 @@
+// The native view of a top-level core window: a Qt main window whose central widget shows the
+// core's pixel buffer, with the menu bar mirror; size, moves, mouse and close go to the core.
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/qt/qt_menu.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class PointerControl;
+
+// Shows the window's pixels and turns mouse events into core input, in client coordinates.
+class ClientView : public QWidget {
+public:
+    ClientView(HWND hwnd, PointerControl& pointer, QWidget* parent);
+
+    std::function<void()> onResize;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void Report(UINT message, QPoint position, Qt::MouseButtons buttons);
+
+    HWND hwnd_;
+    PointerControl& pointer_;
+};
+
+class QtWindow : public QMainWindow {
+public:
+    // Created hidden, sized so that the client area is the core window's client size.
+    QtWindow(HWND hwnd, PointerControl& pointer);
+    ~QtWindow() override;
+
+    ClientView* Client() const { return client_; }
+    // Title, icon, enabled state and menu states, read again from the core.
+    void Refresh();
+    void Show(int cmdShow);
+    void Present(const RECT& rect);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ReportGeometrySoon();
+    void ReportGeometry();
+    void ReportOrigin();
+
+    HWND hwnd_;
+    ClientView* client_;
+    std::unique_ptr<MenuMirror> menu_;
+    QSize wantedClient_;
+    bool fitted_ = false;
+    // What the core was last told, so that one change is reported once.
+    QSize reportedSize_;
+    WPARAM reportedKind_ = SIZE_RESTORED;
+    std::optional<QPoint> reportedOrigin_;
+    // Size and state changes arrive as separate native events; the report waits for both.
+    QTimer geometryTimer_;
+    std::string title_;
+    HICON icon_ = nullptr;
+};

@@ -1,0 +1,203 @@
+// The Qt backend's services: message boxes, the colour chooser, help, the clock and the pump,
+// capture and the hidden cursor.
+#include "qt_test_support.h"
+
+#include "platform/qt/qt_help.h"
+
+#include <QAbstractButton>
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace qt_test {
+namespace {
+
+using QtBackendTest = QtPlatformTest;
+
+// Acts on the modal dialog once it is up.
+template <typename Dialog>
+void WhenModal(std::function<void(Dialog*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "no modal dialog of the expected kind";
+            QApplication::activeModalWidget()->close();
+            return;
+        }
+        act(dialog);
+    });
+}
+
+void Press(QWidget* widget, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+TEST_F(QtBackendTest, MessageBoxShowsCaptionTextIconAndAnswers)
+{
+    struct Case {
+        const char* name;
+        UINT type;
+        QMessageBox::Icon icon;
+        int buttons;
+        std::function<void(QMessageBox*)> user;
+        int answer;
+    };
+    const Case cases[] = {
+        {"OK with the exclamation", MB_ICONEXCLAMATION, QMessageBox::Warning, 1,
+         [](QMessageBox* box) { box->buttons().at(0)->click(); }, IDOK},
+        {"Yes/No, Yes clicked", MB_YESNO, QMessageBox::NoIcon, 2,
+         [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }, IDYES},
+        {"Yes/No, No clicked", MB_YESNO, QMessageBox::NoIcon, 2,
+         [](QMessageBox* box) { box->button(QMessageBox::No)->click(); }, IDNO},
+        {"Yes/No, Escape", MB_YESNO, QMessageBox::NoIcon, 2,
+         [](QMessageBox* box) { Press(box, Qt::Key_Escape); }, IDNO},
+        {"Yes/No, Enter takes the default", MB_YESNO, QMessageBox::NoIcon, 2,
+         [](QMessageBox* box) { Press(box, Qt::Key_Return); }, IDYES},
+    };
+    for (const Case& c : cases) {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        qsizetype buttons = 0;
+        WhenModal<QMessageBox>([&](QMessageBox* box) {
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->buttons().size();
+            c.user(box);
+        });
+        const int answer = MessageBox(hwnd, "Play again?", "Brisk!", c.type);
+        EXPECT_EQ(answer, c.answer) << c.name;
+        EXPECT_EQ(title, QString("Brisk!")) << c.name;
+        EXPECT_EQ(text, QString("Play again?")) << c.name;
+        EXPECT_EQ(icon, c.icon) << c.name;
+        EXPECT_EQ(buttons, c.buttons) << c.name;
+    }
+}
+
+TEST_F(QtBackendTest, ColorChooserCarriesTitleInitialAndCustomColours)
+{
+    HWND chooser = CreateWindow("QtTestWindow", "Surface colour", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50,
+                                nullptr, nullptr, nullptr, nullptr);
+    COLORREF custom[16];
+    for (int i = 0; i < 16; ++i) {
+        custom[i] = RGB(static_cast<BYTE>(i * 10), 0, 0);
+    }
+    COLORREF color = RGB(1, 2, 3);
+    QString title;
+    QColor initial;
+    QColor customBefore;
+    WhenModal<QColorDialog>([&](QColorDialog* dialog) {
+        title = dialog->windowTitle();
+        initial = dialog->currentColor();
+        customBefore = QColorDialog::customColor(7);
+        QColorDialog::setCustomColor(2, QColor(9, 8, 7));
+        dialog->setCurrentColor(QColor(200, 100, 50));
+        dialog->accept();
+    });
+    EXPECT_TRUE(backend->ChooseColor(hwnd, chooser, &color, custom));
+    EXPECT_EQ(title, QString("Surface colour"));
+    EXPECT_EQ(initial, QColor(1, 2, 3));
+    EXPECT_EQ(customBefore, QColor(70, 0, 0));
+    EXPECT_EQ(color, RGB(200, 100, 50));
+    EXPECT_EQ(custom[2], RGB(9, 8, 7));
+    EXPECT_EQ(custom[3], RGB(30, 0, 0));
+
+    WhenModal<QColorDialog>([](QColorDialog* dialog) {
+        dialog->setCurrentColor(QColor(0, 255, 0));
+        dialog->reject();
+    });
+    EXPECT_FALSE(backend->ChooseColor(hwnd, chooser, &color, custom));
+    EXPECT_EQ(color, RGB(200, 100, 50));
+}
+
+TEST_F(QtBackendTest, HelpOpensTheDocumentAndQuitClosesIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile document(dir.filePath("index.html"));
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.write("<html><head><title>Test help</title></head><body>How to play</body></html>");
+    document.close();
+    const QByteArray old = qgetenv("BRISK_HELP_DIR");
+    qputenv("BRISK_HELP_DIR", dir.path().toUtf8());
+
+    EXPECT_TRUE(WinHelp(hwnd, "ZIROVE.HLP", HELP_INDEX, 0));
+    ASSERT_NE(backend->HelpWindow(), nullptr);
+    EXPECT_TRUE(backend->HelpWindow()->isVisible());
+    EXPECT_EQ(backend->HelpWindow()->windowTitle(), QString("Test help"));
+    EXPECT_TRUE(backend->HelpWindow()->toPlainText().contains("How to play"));
+    EXPECT_TRUE(WinHelp(hwnd, "ZIROVE.HLP", HELP_QUIT, 0));
+    EXPECT_EQ(backend->HelpWindow(), nullptr);
+
+    qputenv("BRISK_HELP_DIR", old);
+}
+
+TEST_F(QtBackendTest, HelpDocumentIsTheFirstIndexFound)
+{
+    QTemporaryDir first, second;
+    QDir(second.path()).mkpath(".");
+    QFile document(second.filePath("index.html"));
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.close();
+    QFile later(first.filePath("other.html"));
+    ASSERT_TRUE(later.open(QIODevice::WriteOnly));
+    later.close();
+
+    const QString missing = first.filePath("missing");
+    EXPECT_EQ(FindHelpDocument({missing, first.path(), second.path()}),
+              QFileInfo(second.filePath("index.html")).canonicalFilePath());
+    EXPECT_EQ(FindHelpDocument({missing, first.path()}), QString());
+
+    qputenv("BRISK_HELP_DIR", "/somewhere/help");
+    EXPECT_EQ(HelpDirectories().value(0), QString("/somewhere/help"));
+    qunsetenv("BRISK_HELP_DIR");
+    EXPECT_NE(HelpDirectories().value(0), QString("/somewhere/help"));
+}
+
+TEST_F(QtBackendTest, WaitingPumpEndsAtItsTimeout)
+{
+    Settle();  // nothing native left to deliver
+    const DWORD start = backend->Now();
+    backend->Pump(true, 30);
+    const DWORD waited = backend->Now() - start;
+    EXPECT_GE(waited, 25u);
+    EXPECT_LT(waited, 2000u);
+}
+
+TEST_F(QtBackendTest, CaptureGrabsTheMouseAndHiddenCursorIsBlank)
+{
+    ShowAndSettle();
+    SetCapture(hwnd);
+    EXPECT_EQ(QWidget::mouseGrabber(), client);
+    ReleaseCapture();
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    ShowCursor(FALSE);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BlankCursor);
+    EXPECT_EQ(client->cursor().shape(), Qt::BlankCursor);
+    ShowCursor(TRUE);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_NE(client->cursor().shape(), Qt::BlankCursor);
+
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
+}  // namespace qt_test

@@ -1,0 +1,134 @@
+// Wave images as the sound resources hold them, and wave output with no audio device.
+#include "qt_test_support.h"
+
+#include "platform/qt/qt_sound.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+
+#include <cstring>
+#include <string>
+
+namespace qt_test {
+namespace {
+
+void Put32(std::string* s, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) {
+        s->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    }
+}
+void Put16(std::string* s, std::uint16_t v)
+{
+    s->push_back(static_cast<char>(v & 0xFF));
+    s->push_back(static_cast<char>(v >> 8));
+}
+std::string Chunk(const char* id, const std::string& body)
+{
+    std::string s(id, 4);
+    Put32(&s, static_cast<std::uint32_t>(body.size()));
+    s += body;
+    if (body.size() % 2 != 0) {
+        s.push_back('\0');
+    }
+    return s;
+}
+std::string Format(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
+                   std::uint16_t bits)
+{
+    std::string s;
+    Put16(&s, tag);
+    Put16(&s, channels);
+    Put32(&s, rate);
+    Put32(&s, rate * channels * bits / 8);
+    Put16(&s, static_cast<std::uint16_t>(channels * bits / 8));
+    Put16(&s, bits);
+    return s;
+}
+std::string Riff(const std::string& chunks)
+{
+    std::string s("RIFF");
+    Put32(&s, static_cast<std::uint32_t>(4 + chunks.size()));
+    return s + "WAVE" + chunks;
+}
+
+const std::string Samples(147, '\x80');
+// The layout of the program's sounds: an INFO list first, an odd data chunk and its pad byte.
+const std::string GameSound = Riff(Chunk("LIST", "INFO" + Chunk("ISFT", std::string(31, 'x'))) +
+                                   Chunk("fmt ", Format(1, 1, 22050, 8)) + Chunk("data", Samples));
+
+TEST(ParseWaveTest, ReadsTheFormatAndSamplesOfTheGamesSounds)
+{
+    ASSERT_EQ(GameSound.size(), 244u);  // the RIFF length 236 of the wall sound, plus 8
+    const BYTE* image = reinterpret_cast<const BYTE*>(GameSound.data());
+    WaveImage wave;
+    ASSERT_TRUE(ParseWave(image, GameSound.size(), &wave));
+    EXPECT_EQ(wave.channels, 1);
+    EXPECT_EQ(wave.sampleRate, 22050);
+    EXPECT_EQ(wave.bitsPerSample, 8);
+    EXPECT_EQ(wave.sampleBytes, 147u);
+    EXPECT_EQ(wave.samples, image + 96);
+}
+
+TEST(ParseWaveTest, RefusesImagesItCannotPlay)
+{
+    const std::string fmt = Chunk("fmt ", Format(1, 1, 22050, 8));
+    std::string shortData = Riff(fmt + Chunk("data", Samples));
+    shortData.resize(shortData.size() - 10);
+    struct Case {
+        const char* name;
+        std::string image;
+    };
+    const Case cases[] = {
+        {"not RIFF", "RIFX" + GameSound.substr(4)},
+        {"not WAVE", GameSound.substr(0, 8) + "AVI " + GameSound.substr(12)},
+        {"no fmt chunk", Riff(Chunk("data", Samples))},
+        {"no data chunk", Riff(fmt)},
+        {"compressed", Riff(Chunk("fmt ", Format(2, 1, 22050, 4)) + Chunk("data", Samples))},
+        {"24-bit", Riff(Chunk("fmt ", Format(1, 1, 22050, 24)) + Chunk("data", Samples))},
+        {"six channels", Riff(Chunk("fmt ", Format(1, 6, 22050, 16)) + Chunk("data", Samples))},
+        {"short fmt chunk",
+         Riff(Chunk("fmt ", Format(1, 1, 22050, 8).substr(0, 14)) + Chunk("data", Samples))},
+        {"data runs past the end", shortData},
+        {"header only", GameSound.substr(0, 12)},
+        {"too short for a header", GameSound.substr(0, 11)},
+    };
+    for (const Case& c : cases) {
+        WaveImage wave;
+        EXPECT_FALSE(
+            ParseWave(reinterpret_cast<const BYTE*>(c.image.data()), c.image.size(), &wave))
+            << c.name;
+    }
+}
+
+TEST(ParseWaveTest, StopsAtTheRiffLength)
+{
+    // Bytes after the RIFF's own length are not part of the image.
+    std::string image = Riff(Chunk("fmt ", Format(1, 2, 44100, 16)));
+    const std::string extra = Chunk("data", Samples);
+    WaveImage wave;
+    std::string padded = image + extra;
+    EXPECT_FALSE(ParseWave(reinterpret_cast<const BYTE*>(padded.data()), padded.size(), &wave));
+    image = Riff(Chunk("fmt ", Format(1, 2, 44100, 16)) + extra);
+    ASSERT_TRUE(ParseWave(reinterpret_cast<const BYTE*>(image.data()), image.size(), &wave));
+    EXPECT_EQ(wave.channels, 2);
+    EXPECT_EQ(wave.bitsPerSample, 16);
+}
+
+TEST(WaveOutputTest, NoAudioOutputMeansNoWaveDevice)
+{
+    if (!QMediaDevices::audioOutputs().isEmpty()) {
+        GTEST_SKIP() << "this machine has an audio output";
+    }
+    QtBackend backend;
+    SetBackend(&backend);
+    EXPECT_EQ(waveOutGetNumDevs(), 0u);
+    WAVEOUTCAPS caps;
+    EXPECT_EQ(waveOutGetDevCaps(0, &caps, sizeof caps), MMSYSERR_BADDEVICEID);
+    EXPECT_FALSE(sndPlaySound(GameSound.data(), SND_ASYNC | SND_MEMORY));
+    sndPlaySound(nullptr, 0);  // stopping nothing is harmless
+    SetBackend(nullptr);
+}
+
+}  // namespace
+}  // namespace qt_test
