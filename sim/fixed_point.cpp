@@ -28,13 +28,14 @@ std::uint32_t BisectRoot(std::uint64_t s)
         if (square == s) {
             break;
         }
-        if (square > s) {
-            hi = m;
-            m = static_cast<std::uint32_t>((std::uint64_t{m} + lo) / 2);
-        } else {
-            lo = m;
-            m = static_cast<std::uint32_t>((std::uint64_t{m} + hi) / 2);
-        }
+        // Above: hi = m and m goes halfway down to lo; below: lo = m and m goes halfway up to
+        // hi. Selected by mask, not by branch: which way a probe goes is unpredictable, and
+        // this loop is the hottest in the tick.
+        const std::uint32_t above = 0u - static_cast<std::uint32_t>(square > s);
+        hi = (m & above) | (hi & ~above);
+        lo = (lo & above) | (m & ~above);
+        const std::uint32_t other = (lo & above) | (hi & ~above);
+        m = static_cast<std::uint32_t>((std::uint64_t{m} + other) / 2);
         if (m == lo) {
             break;
         }
@@ -48,11 +49,6 @@ std::uint64_t SignedSquare(std::int32_t a)
 }
 
 }  // namespace
-
-std::int32_t LongMulDiv(std::int32_t a, std::int32_t b, std::int32_t c)
-{
-    return static_cast<std::int32_t>(std::int64_t{a} * b / c);
-}
 
 std::uint16_t LongSqrt(std::uint32_t a)
 {
@@ -102,28 +98,6 @@ std::int32_t LongProductRatio(std::int32_t a, std::int32_t b, std::int32_t c, st
         q >>= 1;
     }
     return static_cast<std::int32_t>(p / q);
-}
-
-std::int16_t AddAngles(std::int16_t a, std::int16_t b)
-{
-    int s = static_cast<std::int16_t>(a + b);
-    if (s < 0) {
-        s += 360 * (static_cast<std::uint16_t>(359 - s) / 360);
-    }
-    if (s > 359) {
-        s -= 360 * (s / 360);
-    }
-    return static_cast<std::int16_t>(s);
-}
-
-std::int32_t ScaledSin(std::int16_t angle, std::int32_t r)
-{
-    return LongMulDiv(r, sinTable[AddAngles(angle, 0)], TrigScale);
-}
-
-std::int32_t ScaledCos(std::int16_t angle, std::int32_t r)
-{
-    return LongMulDiv(r, cosTable[AddAngles(angle, 0)], TrigScale);
 }
 
 std::int16_t AsinOfRatio(std::int32_t a, std::int32_t b)

@@ -15,9 +15,39 @@ extern std::int16_t asinTable[1001];
 // A speed below this (units per ms) counts as stopped.
 extern std::int32_t minimumSpeed;
 
-// None of these check their arguments: divisors are the caller's duty.
+// None of these check their arguments: divisors are the caller's duty. The small ones are
+// inline: they run many times in every pass of the contact loop.
+
 // a * b / c over a 64-bit product, truncated toward zero.
-std::int32_t LongMulDiv(std::int32_t a, std::int32_t b, std::int32_t c);
+inline std::int32_t LongMulDiv(std::int32_t a, std::int32_t b, std::int32_t c)
+{
+    return static_cast<std::int32_t>(std::int64_t{a} * b / c);
+}
+
+// a + b wrapped to 0..359 (the sum taken on 16 bits).
+inline std::int16_t AddAngles(std::int16_t a, std::int16_t b)
+{
+    int s = static_cast<std::int16_t>(a + b);
+    if (s < 0) {
+        s += 360 * (static_cast<std::uint16_t>(359 - s) / 360);
+    }
+    if (s > 359) {
+        s -= 360 * (s / 360);
+    }
+    return static_cast<std::int16_t>(s);
+}
+
+// r * sin(angle) and r * cos(angle), truncated toward zero.
+inline std::int32_t ScaledSin(std::int16_t angle, std::int32_t r)
+{
+    return LongMulDiv(r, sinTable[AddAngles(angle, 0)], TrigScale);
+}
+
+inline std::int32_t ScaledCos(std::int16_t angle, std::int32_t r)
+{
+    return LongMulDiv(r, cosTable[AddAngles(angle, 0)], TrigScale);
+}
+
 // Newton's root: below 13 rounded, above the floor except that n^2 - 1 mostly gives n.
 std::uint16_t LongSqrt(std::uint32_t a);
 // Length of (a, b): Newton below 2^32, exact floor by bisection above.
@@ -26,11 +56,6 @@ std::uint32_t LongHypot(std::int32_t a, std::int32_t b);
 std::uint32_t LongSqrtDiff(std::int32_t a, std::int32_t b);
 // (a * b) / (c * d), both products shifted down together until c * d fits 32 bits.
 std::int32_t LongProductRatio(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d);
-// a + b wrapped to 0..359 (the sum taken on 16 bits).
-std::int16_t AddAngles(std::int16_t a, std::int16_t b);
-// r * sin(angle) and r * cos(angle), truncated toward zero.
-std::int32_t ScaledSin(std::int16_t angle, std::int32_t r);
-std::int32_t ScaledCos(std::int16_t angle, std::int32_t r);
 // The angle whose sine is a / b, the ratio quantised toward zero to steps of 1/500.
 std::int16_t AsinOfRatio(std::int32_t a, std::int32_t b);
 // Direction of (dx, dy), 0 for a zero vector; stores the length when asked.

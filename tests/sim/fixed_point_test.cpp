@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <random>
 
 namespace {
 
@@ -101,6 +103,37 @@ TEST_F(FixedPointTest, LongHypot)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LongHypot(c.a, c.b), c.length) << c.name;
+    }
+}
+
+// Floor of the square root, found independently of the bisection.
+std::uint64_t ExactRoot(std::uint64_t s)
+{
+    auto r = static_cast<std::uint64_t>(std::sqrt(static_cast<long double>(s)));
+    while (static_cast<unsigned __int128>(r) * r > s) {
+        --r;
+    }
+    while (static_cast<unsigned __int128>(r + 1) * (r + 1) <= s) {
+        ++r;
+    }
+    return r;
+}
+
+TEST_F(FixedPointTest, LongHypotBisectionGivesTheExactFloor)
+{
+    std::mt19937 rng(7);
+    for (int i = 0; i < 200000; ++i) {
+        // Lengths from 2^16 up to the full 32-bit range, where the bisection takes over.
+        const int bits = 17 + i % 15;
+        std::uniform_int_distribution<std::int32_t> part(-(1 << (bits - 1)), (1 << (bits - 1)) - 1);
+        const std::int32_t a = part(rng);
+        const std::int32_t b = part(rng);
+        const std::uint64_t s = static_cast<std::uint64_t>(std::int64_t{a} * a) +
+                                static_cast<std::uint64_t>(std::int64_t{b} * b);
+        if ((s >> 32) == 0) {
+            continue;
+        }
+        ASSERT_EQ(LongHypot(a, b), ExactRoot(s)) << "(" << a << ", " << b << ")";
     }
 }
 

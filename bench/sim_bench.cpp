@@ -1,0 +1,177 @@
+// Cost of one game tick of the simulation: the opponent's step and the physics step. A rally
+// is recorded once and its ticks replayed, so every run measures the same mix of ticks.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "opponent/opponent.h"
+#include "render/game_table.h"
+#include "sim/fixed_point.h"
+#include "sim/physics.h"
+#include "sim/sound_events.h"
+
+namespace {
+
+// Everything one tick of RunOpponent and StepPhysics reads.
+struct TickInput {
+    Body puck;
+    Body playerPaddle;
+    Body computerPaddle;
+    std::uint16_t tickElapsedMs;
+    std::uint16_t serveDelay;
+    OpponentMode mode;
+    std::int32_t deceleration;
+    TablePoint guard;
+    std::uint32_t random;
+};
+
+void Serve(Body* puck, std::int32_t y)
+{
+    puck->x = puck->nextX = 0;
+    puck->y = puck->nextY = y;
+    puck->speed = 0;
+    puck->angle = 0;
+    puck->goal = 0;
+}
+
+// The player's paddle goes for the puck in its own half when the puck comes toward it or lies
+// slow there, aiming a little off centre, and otherwise falls back before its goal.
+void MovePlayer(GameTable* t, std::uint32_t* random)
+{
+    *random = *random * 1664525u + 1013904223u;
+    const std::int32_t wobble = static_cast<std::int32_t>(*random >> 12) % 200000 - 100000;
+    const Body& puck = t->puck;
+    Body& p = t->playerPaddle;
+    std::int32_t wantX = puck.x / 2;
+    std::int32_t wantY = -4000000;
+    if (puck.y < 0 && (puck.angle > 180 || puck.speed < 3000)) {
+        wantX = puck.x + wobble;
+        wantY = puck.y - 150000;
+    }
+    wantX = std::clamp(wantX, -2180000, 2180000);
+    wantY = std::clamp(wantY, -4680000, -545000);
+    const std::int32_t reach = 25000 * t->tickElapsedMs;
+    p.nextX = p.x + std::clamp(wantX - p.x, -reach, reach);
+    p.nextY = p.y + std::clamp(wantY - p.y, -reach, reach);
+}
+
+// What the drawing step and the match flow do between ticks.
+void Commit(GameTable* t)
+{
+    for (Body* b : {&t->puck, &t->playerPaddle, &t->computerPaddle}) {
+        b->x = b->nextX;
+        b->y = b->nextY;
+        b->redraw = 0;
+        if (b != &t->computerPaddle) {
+            b->hitPuck = 0;
+        }
+    }
+    Body& puck = t->puck;
+    if (puck.speed < 0) {
+        Serve(&puck, puck.speed == -1 ? -1500000 : 1500000);
+        t->serveDelay = puck.y > 0 ? 1000 : 0;
+    } else if (puck.speed == 0 &&
+               (puck.x < -2250000 || puck.x > 2250000 || puck.y < -5500000 || puck.y > 5500000)) {
+        // A puck left at rest off the table would end the rally.
+        Serve(&puck, -1500000);
+    }
+}
+
+void Load(const TickInput& in, GameTable* t)
+{
+    t->puck = in.puck;
+    t->playerPaddle = in.playerPaddle;
+    t->computerPaddle = in.computerPaddle;
+    t->tickElapsedMs = in.tickElapsedMs;
+    t->serveDelay = in.serveDelay;
+    opponentMode = in.mode;
+    coastDeceleration = in.deceleration;
+    guardPoint = in.guard;
+    opponentRandomState = in.random;
+}
+
+// Plays a rally with the opponent at full quickness and aggressiveness and keeps the input of
+// each tick after the first second.
+std::vector<TickInput> RecordRally(int ticks, double* contactsPerTick)
+{
+    BuildAngleTables();
+    overlapDistance = 806101;
+    soundOn = 0;
+    SetOppQuickness(100);
+    SetOppAggression(100);
+    GameTable table;
+    std::memset(&table, 0, sizeof table);
+    Serve(&table.puck, -1500000);
+    table.playerPaddle.y = table.playerPaddle.nextY = -4680000;
+    table.computerPaddle.y = table.computerPaddle.nextY = 4680000;
+    std::uint32_t random = 1;
+    std::vector<TickInput> rally;
+    long contacts = 0;
+    for (int i = -100; i < ticks; ++i) {
+        random = random * 1664525u + 1013904223u;
+        table.tickElapsedMs = static_cast<std::uint16_t>(5 + (random >> 28));
+        MovePlayer(&table, &random);
+        if (i >= 0) {
+            rally.push_back({table.puck, table.playerPaddle, table.computerPaddle,
+                             table.tickElapsedMs, table.serveDelay, opponentMode, coastDeceleration,
+                             guardPoint, opponentRandomState});
+        }
+        RunOpponent(&table);
+        StepPhysics(&table, &table.puck);
+        if (i >= 0) {
+            contacts += table.playerPaddle.hitPuck + table.computerPaddle.hitPuck;
+        }
+        Commit(&table);
+    }
+    *contactsPerTick = static_cast<double>(contacts) / ticks;
+    return rally;
+}
+
+void BM_RallyTick(benchmark::State& state)
+{
+    double contactsPerTick = 0;
+    const std::vector<TickInput> rally = RecordRally(20000, &contactsPerTick);
+    GameTable table;
+    std::memset(&table, 0, sizeof table);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        Load(rally[i], &table);
+        RunOpponent(&table);
+        StepPhysics(&table, &table.puck);
+        benchmark::DoNotOptimize(table.puck);
+        if (++i == rally.size()) {
+            i = 0;
+        }
+    }
+    state.counters["contacts per 1000 ticks"] = 1000.0 * contactsPerTick;
+}
+BENCHMARK(BM_RallyTick)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The costliest kind of tick: a moving paddle pins the puck in a corner and every one of the
+// 21 passes of the contact loop finds a wall or an overlap.
+void BM_PinnedPuckTick(benchmark::State& state)
+{
+    BuildAngleTables();
+    overlapDistance = 806101;
+    soundOn = 0;
+    TickInput pinned{};
+    pinned.puck = {2190231, 4744542, 2190231, 4744542, 95, 0, 0, 0, 0};
+    pinned.playerPaddle = {-1969019, -3027834, -2086781, -2981320, 0, 0, 0, 0, 0};
+    pinned.computerPaddle = {2180000, 4197196, 2146135, 4120868, 0, 0, 0, 0, 0};
+    pinned.tickElapsedMs = 17;
+    GameTable table;
+    std::memset(&table, 0, sizeof table);
+    for (auto _ : state) {
+        Load(pinned, &table);
+        StepPhysics(&table, &table.puck);
+        benchmark::DoNotOptimize(table.puck);
+    }
+}
+BENCHMARK(BM_PinnedPuckTick)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
