@@ -93,6 +93,8 @@ std::int32_t LongProductRatio(std::int32_t a, std::int32_t b, std::int32_t c, st
 {
     std::int64_t p = std::int64_t{a} * b;
     std::int64_t q = std::int64_t{c} * d;
+    // Arithmetic shifts (C++20 defines them for negative values): both round toward minus
+    // infinity, which keeps the ratio.
     while (q < INT32_MIN || q > INT32_MAX) {
         p >>= 1;
         q >>= 1;

@@ -332,6 +332,12 @@ TEST_F(OpponentTest, GuardAttacksAServedPuckAtOnce)
     Run();
     EXPECT_EQ(opponentMode, OpponentMode::Attack);
     EXPECT_EQ(table.serveDelay, 1000) << "the unspent delay waits for the next chase from Idle";
+
+    Commit();
+    opponentMode = OpponentMode::Idle;
+    Run();
+    EXPECT_EQ(opponentMode, OpponentMode::Idle) << "held back by the delay";
+    EXPECT_EQ(table.serveDelay, 990);
 }
 
 TEST_F(OpponentTest, LimitsStopThePaddle)
