@@ -10,7 +10,7 @@ constexpr std::int32_t PushOutDistance = 570002;
 constexpr std::int32_t MaxPuckSpeed = 25000;
 
 struct Body {
-    std::int32_t x;      // where it was last drawn: the start of this tick's motion
+    std::int32_t x;  // where it was last drawn: the start of this tick's motion
     std::int32_t y;
     std::int32_t nextX;  // where it is to be after this tick
     std::int32_t nextY;
@@ -18,7 +18,7 @@ struct Body {
     std::int32_t speed;  // table units per ms; negative for a puck out of play
     std::int16_t redraw;
     std::int16_t hitPuck;
-    std::int16_t goal;   // puck only: 1 into the player's goal, 2 into the computer's
+    std::int16_t goal;  // puck only: 1 into the player's goal, 2 into the computer's
 };
 
 struct Segment {
