@@ -31,7 +31,10 @@ void ShowState(const MenuItemView& item, QAction* action)
         action->setText(text);
     }
     action->setEnabled(!item.grayed);
-    if (action->isCheckable()) {
+    if (!action->isSeparator() && action->menu() == nullptr) {
+        // Only a checked item is checkable, so unchecked ones show no empty box; Qt flips
+        // the mark of a checkable item on its own, which Sync after a trigger undoes.
+        action->setCheckable(item.checked);
         action->setChecked(item.checked);
     }
 }
@@ -102,8 +105,6 @@ void MenuMirror::AddItems(const std::vector<MenuItemView>& items, QMenu* menu)
         } else {
             action = menu != nullptr ? menu->addAction(QString::fromUtf8(item.text))
                                      : bar_->addAction(QString::fromUtf8(item.text));
-            // Checkable so the mark can show; the core alone decides it (see Sync after a trigger).
-            action->setCheckable(true);
             const UINT id = item.id;
             QObject::connect(action, &QAction::triggered, &context_, [this, id] {
                 // The menu is already hidden when its item triggers: closed comes first.

@@ -94,9 +94,10 @@ TEST_F(QtMenuTest, CheckedAndGreyedStatesFollowTheCore)
 
 TEST_F(QtMenuTest, ChoosingAnItemPostsItsCommandAndLeavesTheCheckToTheCore)
 {
+    CheckMenuItem(GetMenu(hwnd), IdGrid, MF_CHECKED);
     Item(IdGrid)->trigger();
-    // Qt would tick a checkable item by itself; only the program's CheckMenuItem may.
-    EXPECT_FALSE(Item(IdGrid)->isChecked());
+    // Qt would flip a checkable item by itself; only the program's CheckMenuItem may.
+    EXPECT_TRUE(Item(IdGrid)->isChecked());
     Item(IdExit)->trigger();
     Settle(20);
     EXPECT_EQ(SeenOf(WM_COMMAND),
