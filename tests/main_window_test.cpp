@@ -62,6 +62,32 @@ TEST(MainWindowTest, ResizeDuringAMatchKeepsScoresAndBodiesAndWritesTheSize)
     EXPECT_NE(Where(settings, "WindowHeight=350"), std::string::npos);
 }
 
+TEST(MainWindowTest, TableAngleIsKeptWithinZeroToNinety)
+{
+    struct Case {
+        const char* value;
+        int angle;
+    };
+    const Case cases[] = {{"45", 45}, {"0", 0}, {"90", 90}, {"91", 90}, {"400", 90}, {"-20", 0}};
+    for (const Case& c : cases) {
+        AppScenario app;
+        app.driver.WriteConfigFile("zirove.ini",
+                                   std::string("[Zirove]\nTableAngle=") + c.value + "\n");
+        int built = -1;
+        int rebuilt = -1;
+        app.At(20, [&] {
+            built = MainTable()->viewAngle;
+            app.backend.ResizeClient(mainWindow, 310, 300);
+            rebuilt = MainTable()->viewAngle;
+        });
+        app.ExitAt(30);
+        EXPECT_EQ(app.Run(), 0) << c.value;
+        EXPECT_EQ(built, c.angle) << c.value;
+        EXPECT_EQ(rebuilt, c.angle) << c.value;
+        EXPECT_EQ(tableAngle, c.angle) << c.value;
+    }
+}
+
 TEST(MainWindowTest, MaximiseWritesOnlyMaximizeAndRestoreWritesTheSize)
 {
     AppScenario app;
