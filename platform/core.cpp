@@ -1,9 +1,13 @@
 // The core's process-wide state, its handles, reset and the backend it talks to.
 #include "platform/core.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <utility>
 
 const char* const IDC_ARROW = "#32512";
 const char* const IDC_WAIT = "#32514";
@@ -25,11 +29,64 @@ std::uintptr_t NewHandleValue()
     return S().nextHandle++;
 }
 
+PixelStorage::PixelStorage(PixelStorage&& other) noexcept : data_(other.data_), size_(other.size_)
+{
+    other.data_ = nullptr;
+    other.size_ = 0;
+}
+
+PixelStorage& PixelStorage::operator=(PixelStorage&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+PixelStorage::~PixelStorage()
+{
+    Release();
+}
+
+void PixelStorage::Release()
+{
+    std::free(data_);
+    data_ = nullptr;
+    size_ = 0;
+}
+
+void PixelStorage::Assign(std::size_t count, COLORREF fill)
+{
+    Release();
+    if (count == 0) {
+        return;
+    }
+    constexpr std::size_t HugePage = std::size_t{2} << 20;
+    const std::size_t bytes = count * sizeof(COLORREF);
+    void* memory = nullptr;
+    if (bytes >= HugePage) {
+        const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
+        if (posix_memalign(&memory, HugePage, rounded) == 0) {
+            madvise(memory, rounded, MADV_HUGEPAGE);
+        }
+    } else {
+        memory = std::malloc(bytes);
+    }
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    data_ = static_cast<COLORREF*>(memory);
+    size_ = count;
+    std::fill_n(data_, count, fill);
+}
+
 void Bitmap::Resize(int w, int h, COLORREF fill)
 {
     width = std::max(w, 0);
     height = std::max(h, 0);
-    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
+    pixels.Assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
 }
 
 bool IntersectRects(const RECT& a, const RECT& b, RECT* out)

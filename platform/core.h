@@ -15,10 +15,34 @@
 
 namespace core {
 
+// Pixel memory. Large buffers ask for transparent huge pages, so that a full-screen bitmap
+// costs a few hundred page faults instead of thousands when it is first filled.
+class PixelStorage {
+public:
+    PixelStorage() = default;
+    PixelStorage(PixelStorage&& other) noexcept;
+    PixelStorage& operator=(PixelStorage&& other) noexcept;
+    PixelStorage(const PixelStorage&) = delete;
+    PixelStorage& operator=(const PixelStorage&) = delete;
+    ~PixelStorage();
+
+    // Throws std::bad_alloc when the memory cannot be had.
+    void Assign(std::size_t count, COLORREF fill);
+    COLORREF* data() { return data_; }
+    const COLORREF* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    COLORREF& operator[](std::size_t i) { return data_[i]; }
+
+private:
+    void Release();
+    COLORREF* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 struct Bitmap {
     int width = 0;
     int height = 0;
-    std::vector<COLORREF> pixels;
+    PixelStorage pixels;
 
     PixelBuffer Buffer() { return PixelBuffer{pixels.data(), width, height, width}; }
     void Resize(int w, int h, COLORREF fill);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 
 using namespace core;
 
@@ -117,7 +118,9 @@ H Swap(DeviceContext& dc, H& slot, H incoming)
     }
     slot = incoming;
     ++FindGdiAny(incoming)->selectedIn;
-    UpdateEffectiveClip(dc);
+    if constexpr (std::is_same_v<H, HBITMAP>) {
+        UpdateEffectiveClip(dc);  // only a bitmap changes the drawable area
+    }
     return previous;
 }
 

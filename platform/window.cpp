@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 using namespace core;
 
@@ -46,6 +47,16 @@ COLORREF BrushColor(HBRUSH brush)
 {
     GdiObject* object = FindGdi(brush, GdiKind::Brush);
     return object != nullptr && !object->empty ? object->color : RGB(0, 0, 0);
+}
+
+// A client area whose pixels cannot be had shows nothing rather than ending the program.
+void ResizePixels(Window& window, int width, int height)
+{
+    try {
+        window.pixels.Resize(width, height, BrushColor(window.background));
+    } catch (const std::bad_alloc&) {
+        window.pixels.Resize(0, 0, 0);
+    }
 }
 
 void DestroyTree(HWND hwnd)
@@ -168,8 +179,7 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
         window.clientHeight = std::max(h - (frame.bottom - frame.top), 0);
     }
     if (window.ownPixels) {
-        window.pixels.Resize(window.clientWidth, window.clientHeight,
-                             BrushColor(window.background));
+        ResizePixels(window, window.clientWidth, window.clientHeight);
     }
 
     HWND hwnd = window.handle;
@@ -432,7 +442,7 @@ void InputResize(HWND hwnd, int width, int height, WPARAM kind)
         window->clientWidth = width;
         window->clientHeight = height;
         if (window->ownPixels) {
-            window->pixels.Resize(width, height, BrushColor(window->background));
+            ResizePixels(*window, width, height);
         }
         window->update.clear();
         InvalidateRect(hwnd, nullptr, TRUE);
