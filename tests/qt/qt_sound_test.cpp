@@ -130,5 +130,23 @@ TEST(WaveOutputTest, NoAudioOutputMeansNoWaveDevice)
     SetBackend(nullptr);
 }
 
+TEST(WaveOutputTest, AnAudioOutputPlaysTheGamesSoundsAsynchronously)
+{
+    if (QMediaDevices::audioOutputs().isEmpty()) {
+        GTEST_SKIP() << "this machine has no audio output";
+    }
+    QtBackend backend;
+    SetBackend(&backend);
+    EXPECT_GE(waveOutGetNumDevs(), 1u);
+    WAVEOUTCAPS caps{};
+    ASSERT_EQ(waveOutGetDevCaps(0, &caps, sizeof caps), MMSYSERR_NOERROR);
+    EXPECT_EQ(caps.dwSupport & WAVECAPS_SYNC, 0u);
+    EXPECT_NE(caps.szPname[0], '\0');
+    EXPECT_TRUE(sndPlaySound(GameSound.data(), SND_ASYNC | SND_MEMORY));
+    EXPECT_TRUE(sndPlaySound(GameSound.data(), SND_ASYNC | SND_MEMORY));  // cuts the first
+    sndPlaySound(nullptr, 0);
+    SetBackend(nullptr);
+}
+
 }  // namespace
 }  // namespace qt_test
