@@ -1,6 +1,6 @@
 // The application shell: the entry point and its polling loop, the main window, the match flow,
-// mouse control of the player's paddle and the sound effects. This header is the shell's public
-// surface and its process-wide state.
+// mouse control of the player's paddle, the dialogs and the sound effects. This header is the
+// shell's public surface and its process-wide state.
 #pragma once
 
 #include "platform/platform.h"
@@ -57,6 +57,21 @@ constexpr std::int32_t MouseScale = 7000;  // table units per mouse pixel
 void TakeMouseControl();
 void ReleaseMouseControl();
 void MapMouseToPaddle(LPARAM position);
+
+// --- Dialogs (dialogs.cpp): About, Opponent and View Angle with its preview control ---
+BOOL AboutDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL OpponentDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL AngleDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+// Window procedure of the class "WBRangle": the table at dialogAngle, static scene only.
+LRESULT AnglePreviewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The view-angle dialog's state; there is only ever one such dialog.
+constexpr std::int16_t NoPreviewAngle = 999;
+extern std::int16_t dialogAngle;   // the angle being chosen
+extern std::int16_t previewLive;   // edits refresh the preview only while set
+extern GameTable* previewTable;    // owned by the preview control; null when none
+extern std::int16_t previewWidth;  // the preview control's client size
+extern std::int16_t previewHeight;
+extern std::int16_t previewBuiltAngle;  // the angle previewTable was built for
 
 // --- Sound effects (sound_effects.cpp) ---
 // Probes the wave device and loads the three sounds; false when sound is not usable.

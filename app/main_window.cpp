@@ -1,5 +1,6 @@
 // The main window: creating and destroying the game, rebuilding the table for a new size,
-// painting, the menu commands and the pauses while a menu or a modal box is open.
+// painting, the menu commands, help, recolouring by right click, and the pauses while a menu, a
+// dialog or the colour chooser is open.
 #include "app/app.h"
 #include "app/settings.h"
 #include "colors/color_scheme.h"
@@ -60,12 +61,36 @@ void ResumeAfterPause()
     }
 }
 
-// The dialogs, the colour chooser and help arrive with their own issue; until then their menu
-// items say so, under the same pause a dialog gets.
-void ShowNotAvailable(HWND hwnd)
+// Runs a modal dialog under the pause; the time spent in it is not game time.
+void RunDialogPaused(HWND hwnd, const char* templateName, DLGPROC proc, bool rebuildOnOk)
 {
     paused = 1;
-    MessageBox(hwnd, "This feature is not available yet.", "Brisk!", MB_OK);
+    DLGPROC instance = MakeProcInstance(proc, appInstance);
+    const int result = DialogBox(appInstance, templateName, hwnd, instance);
+    FreeProcInstance(instance);
+    if (rebuildOnOk && result != 0) {
+        PostMessage(hwnd, WM_SIZE, 0, RebuildRequest);
+    }
+    ResumeAfterPause();
+}
+
+void OpenHelp(HWND hwnd)
+{
+    helpOpened = static_cast<std::int16_t>(WinHelp(hwnd, "ZIROVE.HLP", HELP_INDEX, 0) != 0);
+    if (!helpOpened) {
+        MessageBox(hwnd, "Unable to execute Help program.", "Brisk!", MB_ICONEXCLAMATION);
+    }
+}
+
+void RecolorAt(HWND hwnd, LPARAM lParam)
+{
+    if (mouseControl || mainTable == nullptr) {
+        return;
+    }
+    paused = 1;
+    RecolorByClick(hwnd, static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                   static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam))),
+                   &colorScheme, mainTable);
     ResumeAfterPause();
 }
 
@@ -154,11 +179,20 @@ LRESULT RunCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
             PostMessage(hwnd, WM_CLOSE, 0, 0);
             return 0;
         case IDM_OPPONENT:
+            RunDialogPaused(hwnd, "OpponentBox", OpponentDlgProc, false);
+            return 0;
         case IDM_VIEWANGLE:
+            RunDialogPaused(hwnd, "AngleBox", AngleDlgProc, true);
+            return 0;
         case IDM_COLORS:
+            SetColorsDialogTarget(hwnd, MainTable);
+            RunDialogPaused(hwnd, "ColorBox", ColorsDlgProc, false);
+            return 0;
         case IDM_HELP:
+            OpenHelp(hwnd);
+            return 0;
         case IDM_ABOUT:
-            ShowNotAvailable(hwnd);
+            RunDialogPaused(hwnd, "AboutBox", AboutDlgProc, false);
             return 0;
         case IDM_SOUND:
             SwitchSound();
@@ -270,6 +304,9 @@ LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             } else {
                 TakeMouseControl();
             }
+            return 0;
+        case WM_RBUTTONDOWN:
+            RecolorAt(hwnd, lParam);
             return 0;
         case WM_NEWGAME:
             StartNewGame(FALSE);

@@ -34,6 +34,23 @@ bool RegisterMainClass()
     return RegisterClass(&wc) != FALSE;
 }
 
+// The view-angle dialog's preview control: no icon and no cursor of its own.
+bool RegisterPreviewClass()
+{
+    WNDCLASS wc{};
+    wc.style = 0;
+    wc.lpfnWndProc = AnglePreviewWndProc;
+    wc.cbClsExtra = 0;
+    wc.cbWndExtra = 0;
+    wc.hInstance = appInstance;
+    wc.hIcon = nullptr;
+    wc.hCursor = nullptr;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszMenuName = nullptr;
+    wc.lpszClassName = "WBRangle";
+    return RegisterClass(&wc) != FALSE;
+}
+
 // Each copy of the program starts from its own fresh state.
 void ResetShellState(HINSTANCE instance)
 {
@@ -81,8 +98,7 @@ int WinMain(HINSTANCE instance, HINSTANCE prevInstance, const char*, int cmdShow
             MessageBox(nullptr, "This program requires a 386 or better CPU.", nullptr, MB_OK);
             return 0;
         }
-        // The view-angle preview's class joins here with the dialogs.
-        if (!RegisterMainClass()) {
+        if (!RegisterMainClass() || !RegisterPreviewClass()) {
             return 0;
         }
     }

@@ -1,4 +1,5 @@
-// The resource script: the main window's menu, the program's icon and the sound effects.
+// The resource script: the main window's menu, the dialogs, the program's icon and the sound
+// effects.
 #include "res/resources.h"
 
 #include "res/sound_waves.h"
@@ -36,6 +37,57 @@ constexpr MenuItemTemplate MenuBar[] = {
 };
 
 constexpr MenuTemplate Menus[] = {{"ZiroveMenu", MenuBar}};
+
+// Dialog controls as the resource compiler makes them: texts are static controls, buttons plain
+// push buttons that are tab stops, edits bordered tab stops.
+constexpr DWORD CenteredText = SS_CENTER;
+constexpr DWORD LeftText = SS_LEFT;
+constexpr DWORD RightTextGroup = SS_RIGHT | WS_GROUP;
+constexpr DWORD PushButton = BS_PUSHBUTTON | WS_TABSTOP;
+constexpr DWORD Edit = ES_LEFT | WS_BORDER | WS_TABSTOP;
+
+constexpr DialogItemTemplate AboutItems[] = {
+    {"STATIC", "Brisk!", -1, CenteredText, 15, 10, 85, 9},
+    {"STATIC", "Version 1.0", -1, CenteredText, 26, 22, 63, 9},
+    {"STATIC", "Air hockey for the Linux desktop", -1, CenteredText, 5, 35, 106, 9},
+    {"BUTTON", "OK", IDOK, PushButton, 43, 52, 29, 14},
+};
+
+constexpr DialogItemTemplate OpponentItems[] = {
+    {"STATIC", "&Quickness:", -1, RightTextGroup, 36, 10, 40, 8},
+    {"EDIT", "", IDC_QUICKNESS, Edit, 81, 8, 17, 12},
+    {"STATIC", "&Aggressiveness:", -1, RightTextGroup, 16, 29, 60, 8},
+    {"EDIT", "", IDC_AGGRESSIVENESS, Edit, 81, 27, 17, 12},
+    {"BUTTON", "OK", IDOK, PushButton, 26, 50, 24, 14},
+    {"BUTTON", "Cancel", IDCANCEL, PushButton, 63, 50, 29, 14},
+};
+
+constexpr DialogItemTemplate AngleItems[] = {
+    {"STATIC", "View &Angle", -1, LeftText, 19, 5, 40, 9},
+    {"EDIT", "", IDC_ANGLE_EDIT, Edit, 17, 17, 13, 12},
+    {"STATIC", "Degrees", -1, LeftText, 32, 19, 32, 8},
+    {"SCROLLBAR", "", IDC_ANGLE_SCROLL, SBS_HORZ, 4, 35, 69, 9},
+    {"BUTTON", "&OK", IDOK, PushButton, 10, 49, 24, 14},
+    {"BUTTON", "&Cancel", IDCANCEL, PushButton, 40, 49, 27, 14},
+    {"WBRangle", "Text", IDC_ANGLE_PREVIEW, WS_CHILD | WS_VISIBLE, 78, 5, 54, 59},
+};
+
+constexpr DialogItemTemplate ColorItems[] = {
+    {"BUTTON", "Use Default &Color Scheme", IDC_DEFAULT_COLORS, PushButton, 5, 10, 123, 14},
+    {"BUTTON", "Use Default &Monochrome Scheme", IDC_MONO_COLORS, PushButton, 5, 31, 123, 14},
+    {"BUTTON", "OK", IDOK, PushButton, 51, 53, 29, 14},
+};
+
+constexpr DialogTemplate Dialogs[] = {
+    {"AboutBox", WS_POPUP | WS_DLGFRAME | DS_MODALFRAME, 10, 10, 115, 76, nullptr, nullptr, 0,
+     AboutItems},
+    {"OpponentBox", WS_POPUP | WS_CAPTION | DS_MODALFRAME, 10, 10, 118, 70, "Opponent Options",
+     nullptr, 0, OpponentItems},
+    {"AngleBox", WS_POPUP | WS_DLGFRAME | DS_MODALFRAME, 10, 10, 138, 68, nullptr, nullptr, 0,
+     AngleItems},
+    {"ColorBox", WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT, 10, 10, 133, 72,
+     "Default Colors", "Arial", 8, ColorItems},
+};
 
 // The icon: a red paddle with its knob and a black puck, drawn in the sixteen classic colours.
 // '.' is transparent; the other letters are looked up in IconPalette.
@@ -103,8 +155,7 @@ constexpr RawResource Sounds[] = {
     {"SOUND", "PuckGoal", PuckGoalWave},
 };
 
-// The dialog templates join the script with the dialogs themselves.
-constexpr ResourceScript Script{Menus, {}, Icons, Sounds};
+constexpr ResourceScript Script{Menus, Dialogs, Icons, Sounds};
 
 }  // namespace
 

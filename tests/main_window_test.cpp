@@ -279,30 +279,4 @@ TEST(MainWindowTest, NewResetsAtOnceAndExitEndsWithZero)
     AppScenario::ExpectNothingLeft();
 }
 
-TEST(MainWindowTest, ItemsOfLaterDialogsSayNotYetUnderAPause)
-{
-    const UINT commands[] = {IDM_OPPONENT, IDM_VIEWANGLE, IDM_COLORS, IDM_HELP, IDM_ABOUT};
-    for (UINT command : commands) {
-        AppScenario app;
-        app.At(100, [] { AppScenario::PlacePuck(0, 0, 90, 1000); });
-        Body atBox{};
-        std::int16_t pausedInBox = 0;
-        app.backend.onMessageBox = [&](const HeadlessBackend::MessageBoxCall&) {
-            pausedInBox = paused;
-            atBox = MainTable()->puck;
-        };
-        app.ChooseAt(200, command);
-        std::int16_t pausedAfter = 1;
-        app.At(300, [&] { pausedAfter = paused; });
-        app.ExitAt(310);
-        EXPECT_EQ(app.Run(), 0) << command;
-        ASSERT_EQ(app.backend.messageBoxes.size(), 1u) << command;
-        EXPECT_EQ(app.backend.messageBoxes[0].text, "This feature is not available yet.")
-            << command;
-        EXPECT_EQ(pausedInBox, 1) << command;
-        EXPECT_EQ(pausedAfter, 0) << command;
-        EXPECT_TRUE(app.backend.helpCalls.empty()) << command;
-    }
-}
-
 }  // namespace

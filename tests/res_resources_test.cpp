@@ -1,5 +1,5 @@
-// The resource script: the menu's items, the icon's picture, and the layout of the three
-// embedded RIFF WAVE images, byte by byte.
+// The resource script: the menu's items, the dialogs' frames and controls, the icon's picture,
+// and the layout of the three embedded RIFF WAVE images, byte by byte.
 #include "res/resources.h"
 #include "res/sound_waves.h"
 
@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +48,96 @@ TEST(ResourcesTest, MenuHasThePopupsItemsAndNumbers)
                 EXPECT_EQ(item.id, want.id) << want.text;
                 EXPECT_TRUE(item.popup.empty()) << want.text;
             }
+        }
+    }
+}
+
+TEST(ResourcesTest, DialogsHaveTheirFramesAndControls)
+{
+    struct Control {
+        const char* className;
+        const char* text;
+        int id;
+        DWORD style;
+        RECT place;  // x, y, cx, cy in dialog units
+    };
+    struct Dialog {
+        const char* name;
+        DWORD style;
+        RECT place;
+        const char* caption;
+        const char* font;
+        std::vector<Control> controls;
+    };
+    constexpr DWORD Button = BS_PUSHBUTTON | WS_TABSTOP;
+    constexpr DWORD Edit = ES_LEFT | WS_BORDER | WS_TABSTOP;
+    const Dialog expected[] = {
+        {"AboutBox",
+         WS_POPUP | WS_DLGFRAME | DS_MODALFRAME,
+         {10, 10, 115, 76},
+         nullptr,
+         nullptr,
+         {{"STATIC", "Brisk!", -1, SS_CENTER, {15, 10, 85, 9}},
+          {"STATIC", "Version 1.0", -1, SS_CENTER, {26, 22, 63, 9}},
+          {"STATIC", "Air hockey for the Linux desktop", -1, SS_CENTER, {5, 35, 106, 9}},
+          {"BUTTON", "OK", 1, Button, {43, 52, 29, 14}}}},
+        {"OpponentBox",
+         WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+         {10, 10, 118, 70},
+         "Opponent Options",
+         nullptr,
+         {{"STATIC", "&Quickness:", -1, SS_RIGHT | WS_GROUP, {36, 10, 40, 8}},
+          {"EDIT", "", 100, Edit, {81, 8, 17, 12}},
+          {"STATIC", "&Aggressiveness:", -1, SS_RIGHT | WS_GROUP, {16, 29, 60, 8}},
+          {"EDIT", "", 101, Edit, {81, 27, 17, 12}},
+          {"BUTTON", "OK", 1, Button, {26, 50, 24, 14}},
+          {"BUTTON", "Cancel", 2, Button, {63, 50, 29, 14}}}},
+        {"AngleBox",
+         WS_POPUP | WS_DLGFRAME | DS_MODALFRAME,
+         {10, 10, 138, 68},
+         nullptr,
+         nullptr,
+         {{"STATIC", "View &Angle", -1, SS_LEFT, {19, 5, 40, 9}},
+          {"EDIT", "", 101, Edit, {17, 17, 13, 12}},
+          {"STATIC", "Degrees", -1, SS_LEFT, {32, 19, 32, 8}},
+          {"SCROLLBAR", "", 102, SBS_HORZ, {4, 35, 69, 9}},
+          {"BUTTON", "&OK", 1, Button, {10, 49, 24, 14}},
+          {"BUTTON", "&Cancel", 2, Button, {40, 49, 27, 14}},
+          {"WBRangle", "Text", 103, WS_CHILD | WS_VISIBLE, {78, 5, 54, 59}}}},
+        {"ColorBox",
+         WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT,
+         {10, 10, 133, 72},
+         "Default Colors",
+         "Arial",
+         {{"BUTTON", "Use Default &Color Scheme", 1000, Button, {5, 10, 123, 14}},
+          {"BUTTON", "Use Default &Monochrome Scheme", 1001, Button, {5, 31, 123, 14}},
+          {"BUTTON", "OK", 1, Button, {51, 53, 29, 14}}}},
+    };
+    const ResourceScript* script = BriskResources();
+    ASSERT_EQ(script->dialogs.size(), std::size(expected));
+    for (std::size_t d = 0; d < std::size(expected); ++d) {
+        const DialogTemplate& t = script->dialogs[d];
+        const Dialog& want = expected[d];
+        ASSERT_STREQ(t.name, want.name);
+        EXPECT_EQ(t.style, want.style) << want.name;
+        EXPECT_EQ((RECT{t.x, t.y, t.cx, t.cy}), want.place) << want.name;
+        EXPECT_EQ(std::string(t.caption != nullptr ? t.caption : "<none>"),
+                  want.caption != nullptr ? want.caption : "<none>")
+            << want.name;
+        EXPECT_EQ(std::string(t.fontName != nullptr ? t.fontName : "<system>"),
+                  want.font != nullptr ? want.font : "<system>")
+            << want.name;
+        EXPECT_EQ(t.fontSize, want.font != nullptr ? 8 : 0) << want.name;
+        ASSERT_EQ(t.items.size(), want.controls.size()) << want.name;
+        for (std::size_t i = 0; i < t.items.size(); ++i) {
+            const DialogItemTemplate& item = t.items[i];
+            const Control& c = want.controls[i];
+            const std::string row = std::string(want.name) + " control " + std::to_string(i);
+            EXPECT_STREQ(item.className, c.className) << row;
+            EXPECT_STREQ(item.text, c.text) << row;
+            EXPECT_EQ(item.id, c.id) << row;
+            EXPECT_EQ(item.style, c.style) << row;
+            EXPECT_EQ((RECT{item.x, item.y, item.cx, item.cy}), c.place) << row;
         }
     }
 }
