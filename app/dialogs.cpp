@@ -134,13 +134,13 @@ void FreePreviewTable()
 void BuildPreviewTable(HDC dc)
 {
     FreePreviewTable();
-    const GameTable* main = MainTable();
+    const GameTable* shown = MainTable();
     GameTable* table = new (std::nothrow) GameTable{};
-    if (table == nullptr || main == nullptr) {
+    if (table == nullptr || shown == nullptr) {
         delete table;
         return;
     }
-    BuildGameTable(dc, previewWidth, previewHeight, dialogAngle, main->viewDistance, TRUE,
+    BuildGameTable(dc, previewWidth, previewHeight, dialogAngle, shown->viewDistance, TRUE,
                    &colorScheme, table);
     if (!TableIsUsable(table)) {
         DestroyGameTable(table);
@@ -252,8 +252,8 @@ LRESULT AnglePreviewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             previewBuiltAngle = NoPreviewAngle;
             // Created before the dialog's WM_INITDIALOG: the dialog starts from the angle the
             // main table shows.
-            if (const GameTable* main = MainTable()) {
-                dialogAngle = main->viewAngle;
+            if (const GameTable* shown = MainTable()) {
+                dialogAngle = shown->viewAngle;
             }
             return 0;
         }
