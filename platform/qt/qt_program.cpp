@@ -13,7 +13,8 @@ int RunQtProgram(int argc, char** argv, const ResourceScript* resources,
                  int (*winMain)(HINSTANCE, HINSTANCE, const char*, int))
 {
     if (!qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        // X11 first; a session whose X server will not answer may still have Wayland.
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
     }
     QCoreApplication::setApplicationName(QStringLiteral("brisk"));
     QApplication application(argc, argv);
