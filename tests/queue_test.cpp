@@ -1,27 +1,13 @@
 // The message loop's order: posted messages, then WM_PAINT while a window needs painting,
 // then nothing; SendMessage calls straight through; WM_QUIT ends GetMessage.
 #include "platform/headless/driver.h"
+#include "tests/message_log.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-struct Seen {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-bool operator==(const Seen& a, const Seen& b)
-{
-    return a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam;
-}
-void PrintTo(const Seen& s, std::ostream* os)
-{
-    *os << "{msg 0x" << std::hex << s.message << std::dec << ", " << s.wParam << ", " << s.lParam
-        << "}";
-}
 
 std::vector<Seen> seen;
 bool validateOnPaint = true;

@@ -1,27 +1,13 @@
 // Windows: classes, geometry, the sizes a window is told about, mouse input with capture,
 // menus and their states, and destruction.
 #include "platform/headless/driver.h"
+#include "tests/message_log.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-struct Seen {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-bool operator==(const Seen& a, const Seen& b)
-{
-    return a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam;
-}
-void PrintTo(const Seen& s, std::ostream* os)
-{
-    *os << "{msg 0x" << std::hex << s.message << std::dec << ", " << s.wParam << ", 0x" << std::hex
-        << s.lParam << std::dec << "}";
-}
 
 std::vector<Seen> seen;
 
