@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages Brisk builds and tests with, when any is missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-multimedia-dev libgl-dev xvfb xauth xdotool imagemagick)
+          qt6-base-dev qt6-multimedia-dev libgl-dev xvfb xauth xdotool imagemagick
+          x11-utils python3 desktop-file-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
