@@ -77,8 +77,6 @@ stop_processes() {
 }
 trap 'stop_processes; rm -rf "$tmp"' EXIT
 
-# ---- reporting ----------------------------------------------------------------------------
-
 pass() {
     echo "ok   $scenario: $1"
     passed=$((passed + 1))
@@ -122,8 +120,6 @@ eventually() {
     done
 }
 
-# ---- the display and the program ----------------------------------------------------------
-
 screenshot() {
     shot=$work/shot.png
     import -silent -window root "$shot" 2>/dev/null
@@ -154,8 +150,10 @@ start_scenario() {  # NAME [SETTINGS-TEXT]
     DISPLAY=:$(head -1 "$work/display")
     export DISPLAY
 
-    # The tag lets the end of the scenario find any process the program left behind.
-    env XDG_CONFIG_HOME="$work/config" BRISK_E2E_TAG="$tag" "$brisk" >"$work/brisk.log" 2>&1 &
+    # The tag lets the end of the scenario find any process the program left behind. A Qt
+    # platform or Wayland session of the caller's must not take the program off this display.
+    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/config" \
+        BRISK_E2E_TAG="$tag" "$brisk" >"$work/brisk.log" 2>&1 &
     game_pid=$!
     window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Brisk!$' 2>/dev/null | head -1)
     if [ -z "$window" ]; then
@@ -360,8 +358,6 @@ end_scenario() {
     unset DISPLAY
 }
 
-# ---- scenarios ----------------------------------------------------------------------------
-
 first_start() {
     start_scenario first-start || return
     expect "the client area is 300 x 300" "it is $client_w x $client_h" \
@@ -387,7 +383,7 @@ first_start() {
 
 resize() {
     start_scenario resize-640x480 || return
-    xdotool windowsize --sync "$window" 640 $((480 + menu_h)) 2>/dev/null
+    timeout 15 xdotool windowsize --sync "$window" 640 $((480 + menu_h)) 2>/dev/null
     local name="a resize gives a 640 x 480 client area"
     if eventually 10 find_client_area && [ "$client_w x $client_h" = "640 x 480" ]; then
         pass "$name"
@@ -555,7 +551,7 @@ prepared_settings() {
     # down into the player's own goal. Each leg waits until the paddle is drawn at its end,
     # so no leg cuts a corner through the puck. The window goes down the screen first, so the
     # cursor has room to travel the whole player's half.
-    xdotool windowmove --sync "$window" 400 600 2>/dev/null
+    timeout 15 xdotool windowmove --sync "$window" 400 600 2>/dev/null
     eventually 10 find_client_area
     xdotool mousemove $((origin_x + 150)) $((origin_y + 150)) click 1
     name="the paddle goes round the puck under mouse control"
