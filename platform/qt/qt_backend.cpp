@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/profile_file.h"
+#include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_help.h"
 #include "platform/qt/qt_sound.h"
 #include "platform/qt/qt_window.h"
@@ -14,6 +15,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextBrowser>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +61,10 @@ QtBackend::QtBackend() : wave_(std::make_unique<WaveOutput>())
 QtBackend::~QtBackend()
 {
     delete help_;
+    for (QPointer<DialogMirror>& dialog : dialogs_) {
+        delete dialog;
+    }
+    BuryDeadWindows();
     dead_.clear();
     windows_.clear();
 }
@@ -73,16 +80,42 @@ QWidget* QtBackend::ClientWidget(HWND hwnd) const
     return window != nullptr ? window->Client() : nullptr;
 }
 
+QDialog* QtBackend::DialogWidget(HWND dialog) const
+{
+    DialogMirror* mirror = FindDialog(dialog);
+    return mirror != nullptr && mirror->Dialog() == dialog ? mirror : nullptr;
+}
+
+QWidget* QtBackend::ControlWidget(HWND control) const
+{
+    DialogMirror* mirror = FindDialog(control);
+    return mirror != nullptr ? mirror->ControlWidget(control) : nullptr;
+}
+
 QtWindow* QtBackend::Find(HWND hwnd) const
 {
     auto found = windows_.find(hwnd);
     return found != windows_.end() ? found->second.get() : nullptr;
 }
 
-// A modal Qt dialog sits over its owner's top-level window, if it has a native one.
+DialogMirror* QtBackend::FindDialog(HWND hwnd) const
+{
+    for (auto it = dialogs_.rbegin(); it != dialogs_.rend(); ++it) {
+        if (*it != nullptr && (*it)->Holds(hwnd)) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+// A modal Qt dialog sits over its owner: an open dialog, or the owner's top-level window if
+// it has a native one.
 QWidget* QtBackend::DialogParent(HWND owner) const
 {
     for (HWND hwnd = owner; hwnd != nullptr; hwnd = GetParent(hwnd)) {
+        if (DialogMirror* dialog = FindDialog(hwnd)) {
+            return dialog;
+        }
         if (QtWindow* window = Find(hwnd)) {
             return window;
         }
@@ -92,6 +125,10 @@ QWidget* QtBackend::DialogParent(HWND owner) const
 
 void QtBackend::BuryDeadWindows()
 {
+    for (QPointer<DialogMirror>& dialog : deadDialogs_) {
+        delete dialog;
+    }
+    deadDialogs_.clear();
     dead_.clear();
 }
 
@@ -139,6 +176,14 @@ void QtBackend::WindowCreated(HWND hwnd)
 
 void QtBackend::WindowDestroyed(HWND hwnd)
 {
+    if (DialogMirror* dialog = FindDialog(hwnd)) {
+        if (dialog->Dialog() == hwnd) {
+            DialogEnded(hwnd);  // destroyed inside its own loop
+        } else {
+            dialog->Forget(hwnd);
+        }
+        return;
+    }
     auto found = windows_.find(hwnd);
     if (found == windows_.end()) {
         return;
@@ -157,6 +202,8 @@ void QtBackend::WindowChanged(HWND hwnd)
 {
     if (QtWindow* window = Find(hwnd)) {
         window->Refresh();
+    } else if (DialogMirror* dialog = FindDialog(hwnd)) {
+        dialog->Refresh(hwnd);
     }
 }
 
@@ -164,6 +211,9 @@ void QtBackend::ShowWindow(HWND hwnd, int cmdShow)
 {
     if (QtWindow* window = Find(hwnd)) {
         window->Show(cmdShow);
+    } else if (DialogMirror* dialog = FindDialog(hwnd);
+               dialog != nullptr && dialog->Dialog() != hwnd) {
+        dialog->Refresh(hwnd);
     }
 }
 
@@ -171,17 +221,48 @@ void QtBackend::Present(HWND hwnd, const RECT& rect)
 {
     if (QtWindow* window = Find(hwnd)) {
         window->Present(rect);
+    } else if (DialogMirror* dialog = FindDialog(hwnd)) {
+        dialog->Present(hwnd, rect);
     }
 }
 
-// Dialogs are not mirrored yet: the core runs their modal loop with no native view of them.
-void QtBackend::DialogStarted(HWND) {}
+// The core runs the dialog's loop and keeps pumping Qt's events, so the dialog is opened
+// without a loop of its own.
+void QtBackend::DialogStarted(HWND dialog)
+{
+    auto* mirror = new DialogMirror(dialog, pointer_, DialogParent(GetParent(dialog)));
+    dialogs_.emplace_back(mirror);
+    mirror->Start();
+}
 
-void QtBackend::DialogEnded(HWND) {}
+void QtBackend::DialogEnded(HWND dialog)
+{
+    auto found =
+        std::find_if(dialogs_.begin(), dialogs_.end(), [dialog](const QPointer<DialogMirror>& d) {
+            return d != nullptr && d->Dialog() == dialog;
+        });
+    if (found == dialogs_.end()) {
+        return;
+    }
+    // Ended from inside one of its own handlers, perhaps: deleted at the next pump.
+    (*found)->hide();
+    deadDialogs_.push_back(*found);
+    dialogs_.erase(found);
+}
+
+// A window that had the focus before a box opened over it takes it back: where no window
+// manager does so, the keyboard would otherwise reach nothing.
+void QtBackend::Reactivate(QWidget* window)
+{
+    if (window != nullptr && window->isVisible()) {
+        window->activateWindow();
+    }
+}
 
 int QtBackend::MessageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
-    QMessageBox box(DialogParent(owner));
+    QPointer<QWidget> parent = DialogParent(owner);
+    QMessageBox box(parent);
     box.setWindowTitle(QString::fromUtf8(caption));
     box.setText(QString::fromUtf8(text));
     box.setIcon(MessageIcon(type));
@@ -196,6 +277,7 @@ int QtBackend::MessageBox(HWND owner, const char* text, const char* caption, UIN
         box.setEscapeButton(box.addButton(QMessageBox::Ok));
     }
     box.exec();
+    Reactivate(parent);
     if (yes == nullptr) {
         return IDOK;
     }
@@ -207,7 +289,8 @@ bool QtBackend::ChooseColor(HWND owner, HWND chooser, COLORREF* color, COLORREF 
     for (int i = 0; i < 16; ++i) {
         QColorDialog::setCustomColor(i, ToQColor(custom[i]));
     }
-    QColorDialog dialog(ToQColor(*color), DialogParent(owner));
+    QPointer<QWidget> parent = DialogParent(owner);
+    QColorDialog dialog(ToQColor(*color), parent);
     // Qt's own dialog: a desktop's native one may not carry the custom colours.
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     char title[256] = "";
@@ -215,6 +298,7 @@ bool QtBackend::ChooseColor(HWND owner, HWND chooser, COLORREF* color, COLORREF 
         dialog.setWindowTitle(QString::fromUtf8(title));
     }
     const bool chosen = dialog.exec() == QDialog::Accepted;
+    Reactivate(parent);
     // Custom colours the user edited stay edited, whichever button closed the chooser.
     for (int i = 0; i < 16; ++i) {
         custom[i] = FromQColor(QColorDialog::customColor(i));

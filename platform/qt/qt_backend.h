@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+class DialogMirror;
+class QDialog;
 class QMainWindow;
 class QWidget;
 class QtWindow;
@@ -33,6 +35,10 @@ public:
     // area; null when the core window has no native view.
     QMainWindow* TopLevelWidget(HWND hwnd) const;
     QWidget* ClientWidget(HWND hwnd) const;
+    // The native view of a modal dialog while its loop runs; null otherwise.
+    QDialog* DialogWidget(HWND dialog) const;
+    // The widget that shows a control of an open dialog.
+    QWidget* ControlWidget(HWND control) const;
     // The help window while it is open.
     QTextBrowser* HelpWindow() const { return help_; }
 
@@ -70,7 +76,10 @@ public:
 
 private:
     QtWindow* Find(HWND hwnd) const;
+    // The open dialog that shows hwnd (the dialog or one of its controls), innermost first.
+    DialogMirror* FindDialog(HWND hwnd) const;
     QWidget* DialogParent(HWND owner) const;
+    static void Reactivate(QWidget* window);
     void BuryDeadWindows();
 
     QElapsedTimer clock_;
@@ -80,6 +89,10 @@ private:
     std::map<HWND, std::unique_ptr<QtWindow>> windows_;
     // Windows the core destroyed; deleted at the next pump, never inside their own handlers.
     std::vector<std::unique_ptr<QtWindow>> dead_;
+    // Open dialogs, innermost last. Qt owns them through their parent window, which may go
+    // first; ended ones wait in deadDialogs_ like dead windows.
+    std::vector<QPointer<DialogMirror>> dialogs_;
+    std::vector<QPointer<DialogMirror>> deadDialogs_;
     QPointer<QWidget> captured_;
     std::unique_ptr<WaveOutput> wave_;
     QPointer<QTextBrowser> help_;
