@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-multimedia-dev libgl-dev xvfb xauth xdotool imagemagick
+          clang-14 libclang-rt-14-dev
           x11-utils python3 desktop-file-utils)
 missing=()
 for p in "${packages[@]}"; do
