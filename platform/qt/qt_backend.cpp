@@ -17,6 +17,7 @@
 #include <QTextBrowser>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -141,7 +142,9 @@ DWORD QtBackend::Now()
 void QtBackend::Pump(bool wait, int timeoutMs)
 {
     BuryDeadWindows();
-    if (!wait) {
+    // Input a dialog fed to the core since the last wait may have ended the dialog without
+    // queuing anything; its loop has not looked yet, so this pump must not sleep.
+    if (!wait || std::exchange(dialogInput_, false)) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
     }
@@ -150,6 +153,7 @@ void QtBackend::Pump(bool wait, int timeoutMs)
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     wakeTimer_.stop();
+    dialogInput_ = false;
 }
 
 void QtBackend::Yield()
@@ -231,6 +235,7 @@ void QtBackend::Present(HWND hwnd, const RECT& rect)
 void QtBackend::DialogStarted(HWND dialog)
 {
     auto* mirror = new DialogMirror(dialog, pointer_, DialogParent(GetParent(dialog)));
+    mirror->onInput = [this] { dialogInput_ = true; };
     dialogs_.emplace_back(mirror);
     mirror->Start();
 }

@@ -93,6 +93,7 @@ private:
     // first; ended ones wait in deadDialogs_ like dead windows.
     std::vector<QPointer<DialogMirror>> dialogs_;
     std::vector<QPointer<DialogMirror>> deadDialogs_;
+    bool dialogInput_ = false;  // a dialog fed input to the core since the last wait
     QPointer<QWidget> captured_;
     std::unique_ptr<WaveOutput> wave_;
     QPointer<QTextBrowser> help_;

@@ -227,8 +227,10 @@ QWidget* DialogMirror::Build(const WindowView& view, Kind kind, PointerControl& 
             button->setAutoDefault(false);
             button->setDefault(false);
             button->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-            QObject::connect(button, &QPushButton::clicked, this,
-                             [hwnd] { InputButtonClick(hwnd); });
+            QObject::connect(button, &QPushButton::clicked, this, [this, hwnd] {
+                InputButtonClick(hwnd);
+                Fed();
+            });
             return button;
         }
         case Kind::ScrollBar: {
@@ -482,6 +484,7 @@ void DialogMirror::Scrolled(HWND bar, QScrollBar* scroll, WPARAM code, int posit
     if (self == nullptr) {
         return;
     }
+    Fed();
     feeding_ = outer;
     if (Find(bar) != nullptr) {
         SyncScroll(bar, scroll);
@@ -496,9 +499,17 @@ void DialogMirror::Typed(HWND edit, QLineEdit* line, const QString& text)
     if (self == nullptr) {
         return;
     }
+    Fed();
     feeding_ = outer;
     if (Find(edit) != nullptr) {
         SyncEdit(edit, line);
+    }
+}
+
+void DialogMirror::Fed()
+{
+    if (onInput) {
+        onInput();
     }
 }
 
@@ -520,10 +531,12 @@ void DialogMirror::keyPressEvent(QKeyEvent* event)
                        (modifiers == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         InputKey(FocusedControl(), VK_RETURN);
+        Fed();
         return;
     }
     if (plain && event->key() == Qt::Key_Escape) {
         InputKey(FocusedControl(), VK_ESCAPE);
+        Fed();
         return;
     }
     event->ignore();
@@ -534,6 +547,7 @@ void DialogMirror::closeEvent(QCloseEvent* event)
     // The close button is the core's WM_CLOSE, which a dialog turns into Cancel.
     event->ignore();
     InputClose(dialog_);
+    Fed();
 }
 
 void DialogMirror::moveEvent(QMoveEvent* event)

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <vector>
 
 class PointerControl;
@@ -34,6 +35,10 @@ public:
     void Present(HWND control, const RECT& rect);
     // The core destroyed a control while the dialog is up.
     void Forget(HWND control);
+
+    // Called after each input fed to the core, which may have ended the dialog or queued a
+    // message after the loop last looked.
+    std::function<void()> onInput;
 
     // The core decides when the dialog ends; Qt's own ways of ending it are turned into input.
     void accept() override {}
@@ -63,6 +68,7 @@ private:
     void Typed(HWND edit, QLineEdit* line, const QString& text);
     void Scrolled(HWND bar, QScrollBar* scroll, WPARAM code, int position);
     HWND FocusedControl() const;
+    void Fed();
 
     HWND dialog_;
     std::vector<Control> controls_;  // in the core's order, which is the tab order

@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -699,6 +700,40 @@ TEST_F(QtDialogTest, MessageBoxOfTheDialogSitsOverItAndAnswersWithItsMnemonic)
     EXPECT_EQ(askAnswer, IDYES);
     EXPECT_NE(dialogWidget, nullptr);
     EXPECT_EQ(boxParent, dialogWidget);
+}
+
+// Input that ends the dialog may come while the loop is between two looks at its state, with
+// nothing else on the way to wake it: the dialog must still end at once.
+TEST_F(QtDialogTest, DialogEndsAtOnceWhenInputEndsItWithNothingElsePending)
+{
+    QElapsedTimer sinceKey;
+    // A zero timer (unlike a posted call) fires on the next round of events, after the wait
+    // that the first timer ended: the key arrives while the loop is not waiting, and it changes
+    // nothing on screen that would wake the loop again.
+    QTimer key;
+    key.setSingleShot(true);
+    key.setInterval(0);
+    QObject::connect(&key, &QTimer::timeout, [&] {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(backend->DialogWidget(CurrentDialog()), &enter);
+        sinceKey.start();
+    });
+    QTimer::singleShot(100, [&] {
+        // Away from the edit, whose blinking cursor would wake the loop.
+        backend->ControlWidget(GetDlgItem(CurrentDialog(), IDCANCEL))->setFocus();
+        key.start();
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        if (HWND open = CurrentDialog()) {
+            EndDialog(open, -2);
+        }
+    });
+    watchdog.start(3000);
+    EXPECT_EQ(DialogBox(nullptr, "TestBox", hwnd, &TestDlgProc), IDOK);
+    ASSERT_TRUE(sinceKey.isValid());
+    EXPECT_LT(sinceKey.elapsed(), 250);
 }
 
 // --- The game's own dialogs ---
