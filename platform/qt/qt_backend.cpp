@@ -9,6 +9,7 @@
 #include "platform/qt/qt_sound.h"
 #include "platform/qt/qt_window.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QCursor>
@@ -250,7 +251,12 @@ void QtBackend::DialogEnded(HWND dialog)
         return;
     }
     // Ended from inside one of its own handlers, perhaps: deleted at the next pump.
-    (*found)->hide();
+    DialogMirror* mirror = *found;
+    const bool hadFocus = mirror->isActiveWindow() || QApplication::activeWindow() == nullptr;
+    mirror->hide();
+    if (hadFocus) {
+        Reactivate(mirror->parentWidget());
+    }
     deadDialogs_.push_back(*found);
     dialogs_.erase(found);
 }

@@ -11,6 +11,7 @@
 #include "res/resources.h"
 
 #include <QAbstractButton>
+#include <QColorDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -85,15 +86,17 @@ private:
     QElapsedTimer clock_;
 };
 
-// Answers the next message box from inside it, once it is up.
-void WhenMessageBox(std::function<void(QMessageBox*)> answer)
+// Answers the next modal box of its kind (a message box, the colour chooser) from inside it,
+// once it is up and has the keyboard.
+template <typename Box>
+void WhenBox(std::function<void(Box*)> answer)
 {
     auto* poll = new QTimer;
     auto* clock = new QElapsedTimer;
     clock->start();
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, [poll, clock, answer] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
         const bool up = box != nullptr && box->isVisible() && QApplication::activeWindow() == box;
         if (up || clock->elapsed() > 3000) {
             poll->stop();
@@ -102,11 +105,16 @@ void WhenMessageBox(std::function<void(QMessageBox*)> answer)
             if (up) {
                 answer(box);
             } else {
-                ADD_FAILURE() << "no message box came";
+                ADD_FAILURE() << "no " << Box::staticMetaObject.className() << " came";
             }
         }
     });
     poll->start();
+}
+
+void WhenMessageBox(std::function<void(QMessageBox*)> answer)
+{
+    WhenBox<QMessageBox>(std::move(answer));
 }
 
 // Where a part of a horizontal scroll bar is drawn.
@@ -207,6 +215,7 @@ Got Change(const char* text)
 
 std::vector<Got> got;
 int askAnswer = 0;
+COLORREF chosenColor = 0;
 COLORREF pixelColor = RGB(255, 0, 0);
 
 void SetValue(HWND dialog, int value)
@@ -247,6 +256,16 @@ BOOL TestDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
                 EndDialog(dialog, static_cast<int>(wParam));
             } else if (wParam == static_cast<WPARAM>(IdAsk)) {
                 askAnswer = MessageBox(dialog, "Sure?", "Ask", MB_YESNO);
+                static COLORREF custom[16];
+                CHOOSECOLOR cc{};
+                cc.lStructSize = sizeof cc;
+                cc.hwndOwner = dialog;
+                cc.rgbResult = RGB(1, 2, 3);
+                cc.lpCustColors = custom;
+                cc.Flags = CC_RGBINIT;
+                if (askAnswer == IDYES && ChooseColor(&cc)) {
+                    chosenColor = cc.rgbResult;
+                }
             }
             return TRUE;
         case WM_HSCROLL: {
@@ -315,6 +334,7 @@ protected:
         ASSERT_TRUE(RegisterClass(&wc));
         got.clear();
         askAnswer = 0;
+        chosenColor = 0;
         pixelColor = RGB(255, 0, 0);
         ShowAndSettle();
     }
@@ -426,6 +446,8 @@ TEST_F(QtDialogTest, ControlsSitAtTheirTemplatePlacesWithTheirTexts)
     EXPECT_FALSE(shown->isVisible());
     Settle(20);
     EXPECT_EQ(shown, nullptr);  // deleted at the next pump
+    // The owner has the keyboard again, with or without a window manager to give it back.
+    EXPECT_EQ(QApplication::activeWindow(), window);
 }
 
 TEST_F(QtDialogTest, TypingReachesTheProcedureAndTheCoresCorrectionsShow)
@@ -680,9 +702,10 @@ TEST_F(QtDialogTest, CustomControlShowsItsPixelsAndItsRepaints)
     EXPECT_EQ(Run(user), IDCANCEL);
 }
 
-TEST_F(QtDialogTest, MessageBoxOfTheDialogSitsOverItAndAnswersWithItsMnemonic)
+TEST_F(QtDialogTest, MessageBoxAndColourChooserOfTheDialogSitOverItAndGiveItTheKeysBack)
 {
     QWidget* boxParent = nullptr;
+    QWidget* chooserParent = nullptr;
     QWidget* dialogWidget = nullptr;
     UserScript user;
     user.When(DialogUp, [&] {
@@ -690,16 +713,23 @@ TEST_F(QtDialogTest, MessageBoxOfTheDialogSitsOverItAndAnswersWithItsMnemonic)
         QWidget* ask = Control<QWidget>(IdAsk);
         WhenMessageBox([&](QMessageBox* box) {
             boxParent = box->parentWidget();
+            WhenBox<QColorDialog>([&](QColorDialog* chooser) {
+                chooserParent = chooser->parentWidget();
+                chooser->setCurrentColor(QColor(10, 20, 30));
+                chooser->accept();
+            });
             QTest::keyClick(box, Qt::Key_Y, Qt::AltModifier);
         });
         QTest::keyClick(ask, Qt::Key_K, Qt::AltModifier);
     });
-    user.When([] { return askAnswer != 0 && DialogUp(); },
+    user.When([] { return chosenColor != 0 && DialogUp(); },
               [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
     EXPECT_EQ(Run(user), IDCANCEL);
     EXPECT_EQ(askAnswer, IDYES);
-    EXPECT_NE(dialogWidget, nullptr);
+    EXPECT_EQ(chosenColor, RGB(10, 20, 30));
+    ASSERT_NE(dialogWidget, nullptr);
     EXPECT_EQ(boxParent, dialogWidget);
+    EXPECT_EQ(chooserParent, dialogWidget);
 }
 
 // Input that ends the dialog may come while the loop is between two looks at its state, with
