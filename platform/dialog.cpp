@@ -67,6 +67,11 @@ void RunModalLoop(HWND dialog)
         }
         MSG msg;
         if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            // The events PeekMessage pumped may have ended the dialog: look again before waiting.
+            window = FindWindow(dialog);
+            if (window == nullptr || window->dialogEnded) {
+                return;
+            }
             S().backend->Pump(true, -1);
             continue;
         }

@@ -250,3 +250,45 @@ TEST_F(DialogTest, ChooseColorRunsTheHookAndChangesCustomColoursInPlace)
 }
 
 }  // namespace
+
+namespace {
+
+// A backend whose events end the dialog while PeekMessage pumps them, and which would wait
+// for ever if asked to block afterwards.
+class EndingPump : public HeadlessBackend {
+public:
+    HWND dialog = nullptr;
+    bool blockedAfterEnd = false;
+    void Pump(bool wait, int timeoutMs) override
+    {
+        if (!wait && dialog != nullptr) {
+            InputKey(std::exchange(dialog, nullptr), VK_RETURN);
+            return;
+        }
+        if (wait && dialog == nullptr) {
+            blockedAfterEnd = true;
+        }
+        HeadlessBackend::Pump(wait, timeoutMs);
+    }
+    void DialogStarted(HWND started) override { dialog = started; }
+};
+
+TEST(DialogLoopTest, InputPumpedWhilePollingEndsTheDialogWithoutWaiting)
+{
+    HeadlessDriver driver{&Script};
+    EndingPump pump;
+    pump.configDirectory = driver.backend.configDirectory;
+    SetBackend(&pump);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &OwnerProc;
+    wc.lpszClassName = "Owner";
+    RegisterClass(&wc);
+    HWND owner = CreateWindow("Owner", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, nullptr,
+                              nullptr, nullptr, nullptr);
+    EXPECT_EQ(DialogBox(nullptr, "TestBox", owner, &TestDlgProc), 1);
+    EXPECT_FALSE(pump.blockedAfterEnd);
+    DestroyWindow(owner);
+    SetBackend(&driver.backend);
+}
+
+}  // namespace
