@@ -302,10 +302,10 @@ private:
             });
         } else if (roll < 65) {
             Resize();
-        } else if (roll < 68) {
+        } else if (roll < 66) {
             Note("new game");
             app_.driver.ChooseMenuItem(mainWindow, IDM_NEW);
-        } else if (roll < 70) {
+        } else if (roll < 68) {
             Note("sound switched");
             app_.driver.ChooseMenuItem(mainWindow, IDM_SOUND);
         } else if (roll < 75) {
