@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# Builds what the benchmarks need in a Release build and prints one table of every measured
+# figure against its target, with the machine and its load. docs/performance.md keeps the latest.
+#
+# Usage: bench/run_all.sh [build-dir]   (default build-rel; needs Qt, Xvfb, xdotool, python3)
+#
+#   per tick           RunOpponent + StepPhysics over a recorded rally (sim_bench), and the
+#                      costliest tick, a puck pinned in a corner
+#   drawing pass       one tick's erase, draw and repaint at 1920 x 1080 (render_bench)
+#   table build        BuildGameTable at 300 x 300, 1920 x 1080 and 3840 x 2160 (render_bench)
+#   first frame        the real program's start to its first painted and flushed frame under
+#                      Xvfb (tools/frameprobe), median of several starts
+#   play               CPU use and accepted-tick intervals during 20 s of play (play_bench.sh)
+#   peak memory        the real program's largest resident size while playing at 1920 x 1080
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build-rel}
+starts=${BENCH_STARTS:-15}
+memory_seconds=${BENCH_MEMORY_SECONDS:-20}
+display=${BENCH_DISPLAY:-:96}
+
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISK_QT=ON -DBRISK_BENCH=ON \
+  >/dev/null
+cmake --build "$build" -j2 --target sim_bench render_bench brisk brisk_frameprobe \
+  brisk_tickprobe >/dev/null
+
+work=$(mktemp -d /tmp/brisk-bench-XXXXXX)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+echo "benchmarks: simulation" >&2
+"$build/bench/sim_bench" --benchmark_filter='BM_RallyTick|BM_PinnedPuckTick' \
+  --benchmark_format=json >"$work/sim.json" 2>/dev/null
+echo "benchmarks: rendering" >&2
+"$build/bench/render_bench" --benchmark_filter='BM_DrawingPass|BM_BuildGameTable' \
+  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_format=json >"$work/render.json" 2>/dev/null
+
+# The real program on a screen large enough for a 1920 x 1080 client area.
+Xvfb "$display" -screen 0 2560x1440x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+echo "benchmarks: first frame, $starts starts" >&2
+: >"$work/starts.txt"
+for i in $(seq "$starts"); do
+  export XDG_CONFIG_HOME="$work/config-start-$i"
+  mkdir -p "$XDG_CONFIG_HOME"
+  python3 - "$build/tools/frameprobe/brisk_frameprobe" >>"$work/starts.txt" <<'PY'
+import subprocess, sys, time
+start = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
+done = subprocess.run([sys.argv[1]], capture_output=True, text=True, timeout=30)
+times = dict(l.split() for l in done.stdout.splitlines() if len(l.split()) == 2)
+if "first-frame" not in times:
+    sys.exit("no first frame reported: " + done.stderr[-400:])
+# Milliseconds from the start to: libraries loaded, Qt's application set up, first frame shown.
+print(" ".join(f"{(int(times[k]) - start) / 1e6:.2f}" for k in
+               ["loaded", "application", "first-frame"]))
+PY
+  sleep 0.3
+done
+
+echo "benchmarks: peak memory at 1920 x 1080, $memory_seconds s of play" >&2
+export XDG_CONFIG_HOME="$work/config-memory"
+mkdir -p "$XDG_CONFIG_HOME/brisk"
+printf '[Zirove]\nWindowWidth=1920\nWindowHeight=1080\n' >"$XDG_CONFIG_HOME/brisk/zirove.ini"
+"$build/brisk" >/dev/null 2>"$work/memory-game.log" &
+game_pid=$!
+window=$(xdotool search --sync --name '^Brisk!$' | head -1)
+xdotool windowmove "$window" 0 0
+sleep 1
+geometry=$(xdotool getwindowgeometry --shell "$window")
+eval "$geometry"
+# Take the mouse and sweep the player's half, as in play_bench.sh.
+cx=$((X + WIDTH / 2))
+cy=$((Y + HEIGHT / 2))
+xdotool mousemove "$cx" "$cy" click 1
+chain=$(python3 - "$cx" "$cy" "$((memory_seconds * 50))" <<'PY'
+import math, sys
+cx, cy, n = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
+moves = []
+for i in range(n):
+    t = i / 50.0
+    x = cx + int(150 * math.sin(2 * math.pi * 0.37 * t))
+    y = cy - int(260 + 260 * math.sin(2 * math.pi * 0.9 * t - math.pi / 2))
+    moves.append(f"mousemove {x} {y} sleep 0.02")
+print(" ".join(moves))
+PY
+)
+# shellcheck disable=SC2086
+xdotool $chain
+client=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+peak_kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$game_pid/status")
+xdotool click 1
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=""
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=""
+unset DISPLAY
+
+echo "benchmarks: 20 s of play (bench/play_bench.sh)" >&2
+bench/play_bench.sh "$build" >"$work/play.txt"
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+
+python3 - "$work" "$peak_kb" "$client" "$load_before" "$load_after" <<'PY'
+import json, statistics, subprocess, sys
+work, peak_kb, client, load_before, load_after = sys.argv[1:]
+
+# Medians of the processor time in microseconds, by benchmark name: the machine's other work
+# stretches the wall-clock time of a single-threaded benchmark, not its processor time.
+def medians(path):
+    out = {}
+    for b in json.load(open(path))["benchmarks"]:
+        if b.get("aggregate_name", "median") == "median":
+            scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
+            name = b.get("run_name", b["name"]).split("/repeats:")[0]
+            out[name] = (b["cpu_time"] * scale, b["real_time"] * scale)
+    return out
+
+sim = medians(f"{work}/sim.json")
+render = medians(f"{work}/render.json")
+phases = [[float(x) for x in line.split()] for line in open(f"{work}/starts.txt")]
+starts = sorted(p[2] for p in phases)
+play = {}
+for line in open(f"{work}/play.txt"):
+    if ":" in line:
+        key, value = line.split(":", 1)
+        play[key.strip()] = value.strip()
+
+def number(text):
+    return float(text.split()[0])
+
+build = "BM_BuildGameTable/"
+rows = [
+    ("per tick: RunOpponent + StepPhysics, rally", "< 2 us", sim["BM_RallyTick"][0], "us", 2.0),
+    ("per tick: StepPhysics, puck pinned in a corner (worst case)", "< 2 us",
+     sim["BM_PinnedPuckTick"][0], "us", 2.0),
+    ("drawing pass at 1920 x 1080", "< 20 us", render["BM_DrawingPass"][0], "us", 20.0),
+    ("BuildGameTable 300 x 300", "", render[build + "300/300"][0] / 1e3, "ms", None),
+    ("BuildGameTable 1920 x 1080", "", render[build + "1920/1080"][0] / 1e3, "ms", None),
+    ("BuildGameTable 3840 x 2160", "< 16 ms", render[build + "3840/2160"][0] / 1e3, "ms", 16.0),
+    (f"first frame, start to flush (median of {len(starts)}; max {starts[-1]:.0f} ms)",
+     "< 150 ms", statistics.median(starts), "ms", 150.0),
+    ("CPU use during 20 s of play", "< 5 % of a core", number(play["CPU use"]), "%", 5.0),
+    ("tick interval median", "< 6 ms", number(play["interval median"]), "ms", 6.0),
+    ("tick interval 99th percentile", "< 10 ms", number(play["interval 99th pct"]), "ms", 10.0),
+    (f"peak memory (VmHWM), window {client} in play", "< 100 MB", int(peak_kb) / 1024, "MB", 100.0),
+]
+
+def cpu_model():
+    for line in subprocess.run(["lscpu"], capture_output=True, text=True).stdout.splitlines():
+        if line.startswith("Model name:"):
+            return line.split(":", 1)[1].strip()
+    return "unknown"
+
+mem_gb = int(open("/proc/meminfo").readline().split()[1]) / 1024 / 1024
+cores = subprocess.run(["nproc"], capture_output=True, text=True).stdout.strip()
+print(f"Machine: {cpu_model()}, {cores} cores, {mem_gb:.0f} GB memory; "
+      f"load average {load_before} before, {load_after} after")
+print()
+print("| measure | target | measured | |")
+print("|---|---|---|---|")
+for name, target, value, unit, limit in rows:
+    digits = 0 if value >= 100 else 1 if value >= 10 else 2 if value >= 1 else 3
+    shown = f"{value:.{digits}f} {unit}"
+    verdict = "" if limit is None else ("met" if value < limit else "MISSED")
+    print(f"| {name} | {target} | {shown} | {verdict} |")
+print()
+print("First frame, median ms from the start: libraries loaded "
+      f"{statistics.median(p[0] for p in phases):.1f}, Qt application set up "
+      f"{statistics.median(p[1] for p in phases):.1f}, first frame "
+      f"{statistics.median(starts):.1f}")
+print("Benchmarks: median processor time; wall-clock medians, in the same order: " +
+      ", ".join(f"{t[1]:.3f}" for t in [sim["BM_RallyTick"], sim["BM_PinnedPuckTick"],
+                                      render["BM_DrawingPass"]]) + " us, " +
+      ", ".join(f"{render[build + s][1] / 1e3:.3f}" for s in ["300/300", "1920/1080", "3840/2160"])
+      + " ms")
+print(f"play: {play.get('accepted ticks', '?')} accepted ticks, puck moving "
+      f"{play.get('puck moving', '?')}, longest interval {play.get('interval max', '?')}")
+PY
