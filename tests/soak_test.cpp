@@ -12,17 +12,38 @@
 #include "opponent/opponent.h"
 #include "tests/app_scenario.h"
 
+#include <malloc.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// The process's resident memory now, without the free memory the allocator keeps, and at its
+// peak, in kB (0 where /proc is not there).
+std::pair<long, long> ResidentKb()
+{
+    malloc_trim(0);
+    std::ifstream status("/proc/self/status");
+    long now = 0;
+    long peak = 0;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            now = std::strtol(line.c_str() + 6, nullptr, 10);
+        } else if (line.rfind("VmHWM:", 0) == 0) {
+            peak = std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+    return {now, peak};
+}
 
 long EnvNumber(const char* name, long fallback)
 {
@@ -35,6 +56,9 @@ long EnvNumber(const char* name, long fallback)
 constexpr int MostGdiObjects = 24;
 constexpr int MostDeviceContexts = 12;
 constexpr int MostWindows = 16;
+// The most the resident memory may grow from the end of the first run of WinMain to the end of
+// the soak: every run starts afresh, so what the program holds does not pile up.
+constexpr long MostMemoryGrowthKb = 8 * 1024;
 
 // How the program stands after each scripted action, summed over the whole soak.
 struct Figures {
@@ -624,6 +648,7 @@ TEST(SoakTest, ScriptedPlayerKeepsThePlatformAndTheSettingsInBalance)
     Figures f;
     std::string settings;
     MemoryConfigDirectory memory;
+    long firstRunKb = 0;
     // Each run of WinMain is a fresh start of the program on the settings the last one left,
     // edited now and then by hand: another view angle, or a shorter match.
     while (f.ticks < tickBudget) {
@@ -653,6 +678,9 @@ TEST(SoakTest, ScriptedPlayerKeepsThePlatformAndTheSettingsInBalance)
         settings = app.Settings();
         EXPECT_EQ(SettingsFault(settings, false), "") << settings;
         ASSERT_GT(f.ticks, ticksBefore) << "a run of the program played no tick";
+        if (f.sessions == 1) {
+            firstRunKb = ResidentKb().first;
+        }
     }
 
     std::printf("soak, seed %u: %ld accepted ticks in %ld runs of WinMain, %ld actions\n", seed,
@@ -664,6 +692,11 @@ TEST(SoakTest, ScriptedPlayerKeepsThePlatformAndTheSettingsInBalance)
                 f.gameOverBoxes, f.memoryBoxes, f.settingsChecks);
     std::printf("soak: at most %d GDI objects, %d DCs, %d windows at once\n", f.mostGdiObjects,
                 f.mostDeviceContexts, f.mostWindows);
+    // Growth that no leak checker sees (memory still reachable) shows here over a long soak.
+    const auto [endKb, peakKb] = ResidentKb();
+    std::printf(
+        "soak: resident memory %ld kB after the first run, %ld kB at the end, peak %ld kB\n",
+        firstRunKb, endKb, peakKb);
     EXPECT_GE(f.ticks, tickBudget);
     // The player got round to the program's main paths.
     for (const char* kind : {"click", "right-click recolour", "resize", "menu opened and closed",
