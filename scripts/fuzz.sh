@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-180}
 shift || true
 build=${BRISK_FUZZ_BUILD_DIR:-build-fuzz}
-cxx=${CXX:-clang++}
+# Debian's clang-14 package installs clang++-14; the unversioned name comes with "clang".
+cxx=${CXX:-$(command -v clang++ || command -v clang++-14 || echo clang++)}
 if ! command -v "$cxx" >/dev/null || ! "$cxx" --version | grep -q clang; then
   echo "fuzz.sh needs clang++ (apt-get install clang-14 libclang-rt-14-dev)" >&2
   exit 2

@@ -26,6 +26,6 @@ ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return
   ctest --test-dir "$asan" --output-on-failure -j "$jobs"
 
 fuzz_seconds=${BRISK_FUZZ_SECONDS:-20}
-if [ "$fuzz_seconds" -gt 0 ] && command -v clang++ >/dev/null; then
-  BRISK_JOBS=$jobs scripts/fuzz.sh "$fuzz_seconds"
+if [ "$fuzz_seconds" -gt 0 ] && { command -v clang++ || command -v clang++-14; } >/dev/null; then
+  env -u CXX BRISK_JOBS="$jobs" scripts/fuzz.sh "$fuzz_seconds"
 fi
