@@ -56,6 +56,8 @@ long EnvNumber(const char* name, long fallback)
 constexpr int MostGdiObjects = 24;
 constexpr int MostDeviceContexts = 12;
 constexpr int MostWindows = 16;
+// The three sounds, the icon, the menu and a dialog's template, with room to spare.
+constexpr int MostLoadedResources = 8;
 // The most the resident memory may grow from the end of the first run of WinMain to the end of
 // the soak: every run starts afresh, so what the program holds does not pile up.
 constexpr long MostMemoryGrowthKb = 8 * 1024;
@@ -267,7 +269,7 @@ private:
         ASSERT_LE(counts.gdiObjects, MostGdiObjects) << "at " << app_.backend.now;
         ASSERT_LE(counts.deviceContexts, MostDeviceContexts) << "at " << app_.backend.now;
         ASSERT_LE(counts.windows, MostWindows) << "at " << app_.backend.now;
-        ASSERT_LE(LoadedResourceCount(), 8) << "at " << app_.backend.now;
+        ASSERT_LE(LoadedResourceCount(), MostLoadedResources) << "at " << app_.backend.now;
         // The records grow with every sound and box; the soak reads none of them.
         app_.backend.sounds.clear();
         app_.backend.messageBoxes.clear();
