@@ -10,6 +10,12 @@ namespace {
 // Past this many rectangles an update region is kept as its bounding box.
 constexpr std::size_t MaxUpdateRects = 32;
 
+std::int64_t Area(const RECT& r)
+{
+    return static_cast<std::int64_t>(r.right - r.left) *
+           static_cast<std::int64_t>(r.bottom - r.top);
+}
+
 RECT Bounds(const std::vector<RECT>& rects)
 {
     RECT bounds{0, 0, 0, 0};
@@ -32,10 +38,19 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL)
     if (!IntersectRects(rect != nullptr ? *rect : client, client, &r)) {
         return TRUE;
     }
-    for (const RECT& existing : window->update) {
-        RECT inside;
-        if (IntersectRects(existing, r, &inside) && inside == r) {
-            return TRUE;  // already covered
+    // An overlapping rectangle merges with the new one when their bounding box is no larger
+    // than the two together: a body's old and new places are then repainted in one copy.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (auto it = window->update.begin(); it != window->update.end(); ++it) {
+            RECT overlap;
+            const RECT both = UnionRects(*it, r);
+            if (IntersectRects(*it, r, &overlap) && Area(both) <= Area(*it) + Area(r)) {
+                r = both;
+                window->update.erase(it);
+                merged = true;
+                break;
+            }
         }
     }
     window->update.push_back(r);

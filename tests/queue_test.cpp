@@ -174,3 +174,38 @@ TEST_F(QueueTest, CloseDestroysTheWindowAndDropsItsMessages)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QueueTest, OverlappingInvalidationsMergeOnlyWhenThatCopiesNoMore)
+{
+    // Two rectangles shifted by a pixel repaint as their bounding box...
+    RECT a{10, 10, 30, 20};
+    RECT b{11, 10, 31, 20};
+    InvalidateRect(hwnd, &a, FALSE);
+    InvalidateRect(hwnd, &b, FALSE);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    EXPECT_EQ(ps.rcPaint, (RECT{10, 10, 31, 20}));
+    // ...and drawing anywhere inside it is allowed.
+    EXPECT_TRUE(PatBlt(dc, 10, 10, 21, 10, WHITENESS));
+    EndPaint(hwnd, &ps);
+    EXPECT_EQ(driver.Pixel(hwnd, 30, 19), RGB(255, 255, 255));
+
+    // Two rectangles touching at a corner stay apart: their box would repaint far more.
+    HDC whole = GetDC(hwnd);
+    PatBlt(whole, 0, 0, 192, 172, WHITENESS);
+    ReleaseDC(hwnd, whole);
+    RECT c{0, 0, 10, 10};
+    RECT d{9, 9, 100, 100};
+    InvalidateRect(hwnd, &c, FALSE);
+    InvalidateRect(hwnd, &d, FALSE);
+    dc = BeginPaint(hwnd, &ps);
+    PatBlt(dc, 0, 0, 100, 100, BLACKNESS);
+    EndPaint(hwnd, &ps);
+    EXPECT_EQ(driver.Pixel(hwnd, 5, 5), RGB(0, 0, 0));
+    EXPECT_EQ(driver.Pixel(hwnd, 50, 50), RGB(0, 0, 0));
+    EXPECT_EQ(driver.Pixel(hwnd, 50, 5), RGB(255, 255, 255));  // outside both: not repainted
+}
+
+}  // namespace
