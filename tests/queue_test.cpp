@@ -181,16 +181,16 @@ TEST_F(QueueTest, OverlappingInvalidationsMergeOnlyWhenThatCopiesNoMore)
 {
     // Two rectangles shifted by a pixel repaint as their bounding box...
     RECT a{10, 10, 30, 20};
-    RECT b{11, 10, 31, 20};
+    RECT b{11, 11, 31, 21};
     InvalidateRect(hwnd, &a, FALSE);
     InvalidateRect(hwnd, &b, FALSE);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    EXPECT_EQ(ps.rcPaint, (RECT{10, 10, 31, 20}));
+    EXPECT_EQ(ps.rcPaint, (RECT{10, 10, 31, 21}));
     // ...and drawing anywhere inside it is allowed.
-    EXPECT_TRUE(PatBlt(dc, 10, 10, 21, 10, WHITENESS));
+    EXPECT_TRUE(PatBlt(dc, 10, 10, 21, 11, WHITENESS));
     EndPaint(hwnd, &ps);
-    EXPECT_EQ(driver.Pixel(hwnd, 30, 19), RGB(255, 255, 255));
+    EXPECT_EQ(driver.Pixel(hwnd, 30, 10), RGB(255, 255, 255));  // in neither, but in their box
 
     // Two rectangles touching at a corner stay apart: their box would repaint far more.
     HDC whole = GetDC(hwnd);
