@@ -185,10 +185,10 @@ find_client_area() {
 # pixels_are "X Y R,G,B" ... on a new screenshot, in client coordinates; "X Y !R,G,B" wants any
 # other colour. On a mismatch seen says what was there.
 pixels_are() {
-    local format="" spec x y
+    local format="" probe x y
     screenshot || return 1
-    for spec in "$@"; do
-        read -r x y _ <<<"$spec"
+    for probe in "$@"; do
+        read -r x y _ <<<"$probe"
         x=$((origin_x + x))
         y=$((origin_y + y))
         format+="%[fx:round(255*p{$x,$y}.r)],%[fx:round(255*p{$x,$y}.g)],%[fx:round(255*p{$x,$y}.b)] "
@@ -197,8 +197,8 @@ pixels_are() {
     read -r -a colors <<<"$(convert "$shot" -format "$format" info: 2>/dev/null)"
     seen=""
     local i=0 want
-    for spec in "$@"; do
-        read -r x y want <<<"$spec"
+    for probe in "$@"; do
+        read -r x y want <<<"$probe"
         if [ "${want#!}" != "$want" ]; then
             [ "${colors[i]:-}" != "${want#!}" ] || seen+="($x,$y) is ${colors[i]:-?} "
         else
