@@ -63,18 +63,7 @@ sleep 0.3
 # One xdotool run for the whole sweep: 50 moves a second along a Lissajous figure over the
 # player's half (up to 520 pixels above the centre, 150 to each side).
 moves=$((seconds * 50))
-chain=$(python3 - "$cx" "$cy" "$moves" <<'PY'
-import math, sys
-cx, cy, n = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
-out = []
-for i in range(n):
-    t = i / 50.0
-    x = cx + int(150 * math.sin(2 * math.pi * 0.37 * t))
-    y = cy - int(260 + 260 * math.sin(2 * math.pi * 0.9 * t - math.pi / 2))
-    out.append(f"mousemove {x} {y} sleep 0.02")
-print(" ".join(out))
-PY
-)
+chain=$(python3 bench/sweep_moves.py "$cx" "$cy" "$moves")
 
 start_ns=$(now_ns)
 start_cpu=$(cpu_ticks)

@@ -84,18 +84,7 @@ eval "$geometry"
 cx=$((X + WIDTH / 2))
 cy=$((Y + HEIGHT / 2))
 xdotool mousemove "$cx" "$cy" click 1
-chain=$(python3 - "$cx" "$cy" "$((memory_seconds * 50))" <<'PY'
-import math, sys
-cx, cy, n = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
-moves = []
-for i in range(n):
-    t = i / 50.0
-    x = cx + int(150 * math.sin(2 * math.pi * 0.37 * t))
-    y = cy - int(260 + 260 * math.sin(2 * math.pi * 0.9 * t - math.pi / 2))
-    moves.append(f"mousemove {x} {y} sleep 0.02")
-print(" ".join(moves))
-PY
-)
+chain=$(python3 bench/sweep_moves.py "$cx" "$cy" "$((memory_seconds * 50))")
 # shellcheck disable=SC2086
 xdotool $chain
 client=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
