@@ -73,10 +73,6 @@ void Commit(GameTable* t)
     if (puck.speed < 0) {
         Serve(&puck, puck.speed == -1 ? -1500000 : 1500000);
         t->serveDelay = puck.y > 0 ? 1000 : 0;
-    } else if (puck.speed == 0 &&
-               (puck.x < -2250000 || puck.x > 2250000 || puck.y < -5500000 || puck.y > 5500000)) {
-        // A puck left at rest off the table would end the rally.
-        Serve(&puck, -1500000);
     }
 }
 
@@ -150,8 +146,8 @@ void BM_RallyTick(benchmark::State& state)
 }
 BENCHMARK(BM_RallyTick)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// The costliest kind of tick: a moving paddle pins the puck in a corner and every one of the
-// 21 passes of the contact loop finds a wall or an overlap.
+// The costliest kind of tick: a moving paddle pins the puck in a corner, every one of the 21
+// passes of the contact loop finds a wall or an overlap, and the end point needs repairing.
 void BM_PinnedPuckTick(benchmark::State& state)
 {
     BuildAngleTables();

@@ -2,7 +2,8 @@
 // reach: the puck on or near the table at any speed up to the cap and any angle, both paddles
 // anywhere within their limits with any move, ticks of 5 to 250 ms, the opponent in any mode.
 // A few ticks are played in a row, committing the moves between them as the drawing pass does.
-// Besides the sanitizers' findings, checks what must hold after every step.
+// Besides the sanitizers' findings, checks what must hold after every step: above all that a
+// puck in play ends every tick that does not score on the table, wherever it started.
 #include "fuzz/fuzz_support.h"
 
 #include "opponent/opponent.h"
@@ -11,6 +12,7 @@
 #include "sim/frame_timing.h"
 #include "sim/physics.h"
 #include "sim/sound_events.h"
+#include "tests/sim/table_outline.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -24,8 +26,8 @@ namespace {
 constexpr std::int32_t PaddleLimitX = 2180000;
 constexpr std::int32_t PaddleNearY = 545000;
 constexpr std::int32_t PaddleBackY = 4680000;
-// Where a puck starts: on the table or up to about a table's half-width beyond its walls, as
-// long rallies have been seen to leave it.
+// Where a puck starts: on the table or up to about a table's half-width beyond its walls, from
+// where the step must bring it back.
 constexpr std::int32_t PuckReachX = 3500000;
 constexpr std::int32_t PuckReachY = 6000000;
 // Twenty table lengths: far beyond anything a rally leaves, far inside 32 bits.
@@ -119,6 +121,12 @@ void CheckStep(const GameTable& before, const GameTable& after)
     // What must hold is room for the coordinate arithmetic, whose differences need 32 bits.
     FUZZ_CHECK(std::abs(Real(puck.nextX)) <= PuckHeadroom &&
                std::abs(Real(puck.nextY)) <= PuckHeadroom);
+    if (puck.goal == 0 && puck.speed >= 0) {
+        // On the playing area, in a goal pocket or on a post's bevel, moving or at rest. Every
+        // tick's end is checked, so no later goal can come from a puck that was outside.
+        FUZZ_CHECK(table_outline::OnTable(puck.nextX, puck.nextY));
+        FUZZ_CHECK(table_outline::WithinReach(puck.nextX, puck.nextY));
+    }
     // The step moves the puck only; the paddles' moves stay as they were set.
     FUZZ_CHECK(after.playerPaddle.nextX == before.playerPaddle.nextX &&
                after.playerPaddle.nextY == before.playerPaddle.nextY);

@@ -43,6 +43,10 @@ constexpr Wall TableWalls[] = {
 constexpr std::int32_t SideWallX = 2250000;
 constexpr std::int32_t EndWallY = 4750000;
 constexpr std::int32_t GoalMouthX = 750000;
+constexpr std::int32_t GoalInnerSideX = 500000;
+constexpr std::int32_t GoalLineY = 5500000;
+// |x| + |y| along a post's bevel, from (750,000, 4,750,000) to (500,000, 5,000,000).
+constexpr std::int64_t PostBevelSum = 5500000;
 constexpr std::int32_t RepairInset = 1000;
 
 // A paddle as the step sees it: where it stands in the current sub-step and its move.
@@ -63,10 +67,14 @@ PaddleMove BeginPaddleMove(Body* body)
     return move;
 }
 
-// Puts a puck found beyond a side wall, or beyond an end wall outside the goal mouth, back just
-// inside it. Returns whether it had to.
-bool RepairPosition(Segment* m)
+// Puts a puck found beyond a side wall, beyond an end wall outside the goal mouth, or behind a
+// goal post or inside its bevel, back just inside that wall. One found past a goal line, which
+// it can only be within the goal's width, is put on the line and has scored. Returns whether it
+// had to.
+bool RepairPosition(Segment* m, Body* puck)
 {
+    const std::int64_t ax = m->x < 0 ? -std::int64_t{m->x} : m->x;
+    const std::int64_t ay = m->y < 0 ? -std::int64_t{m->y} : m->y;
     if (m->x < -SideWallX) {
         m->x = -SideWallX + RepairInset;
     } else if (m->x > SideWallX) {
@@ -75,10 +83,33 @@ bool RepairPosition(Segment* m)
         m->y = -EndWallY + RepairInset;
     } else if (m->y > EndWallY && (m->x < -GoalMouthX || m->x > GoalMouthX)) {
         m->y = EndWallY - RepairInset;
+    } else if (ay > EndWallY && ax > GoalInnerSideX && ax + ay > PostBevelSum) {
+        m->y = m->y > 0 ? EndWallY - RepairInset : -EndWallY + RepairInset;
+    } else if (ay > GoalLineY) {
+        m->y = m->y > 0 ? GoalLineY : -GoalLineY;
+        puck->goal = m->y > 0 ? 2 : 1;
+        if (soundOn != 0) {
+            StartSoundEffect(SoundEffect::PuckGoal);
+        }
     } else {
         return false;
     }
     return true;
+}
+
+// Repairs the point until it lies on the table (a corner takes two repairs) and makes it the
+// puck's next position if it had to.
+void RepairNextPosition(Body* puck, std::int32_t x, std::int32_t y)
+{
+    Segment point{x, y, 0, puck->angle};
+    bool repaired = false;
+    while (RepairPosition(&point, puck)) {
+        repaired = true;
+    }
+    if (repaired) {
+        puck->nextX = point.x;
+        puck->nextY = point.y;
+    }
 }
 
 // Tries the walls in table order; the first one hit takes effect.
@@ -194,6 +225,8 @@ void StepPhysics(GameTable* table, Body* puck)
         }
     }
     if (t == 0 && longest == 0) {
+        // Nothing else will ever step a resting puck left off the table.
+        RepairNextPosition(puck, puck->x, puck->y);
         return;
     }
 
@@ -204,7 +237,7 @@ void StepPhysics(GameTable* table, Body* puck)
             if (puck->goal != 0) {
                 break;
             }
-            if (!RepairPosition(&m)) {
+            if (!RepairPosition(&m, puck)) {
                 bool contact = false;
                 if (m.length > 0) {
                     contact = BounceOffTable(&m, puck, &travel) ||
@@ -238,6 +271,11 @@ void StepPhysics(GameTable* table, Body* puck)
             }
             t = travel / subSteps;
         }
+    }
+    // The loop may have run out of passes and covered the rest unchecked, or ended on a push
+    // through a wall: the puck must not end the tick off the table.
+    if (puck->goal == 0) {
+        RepairNextPosition(puck, puck->nextX, puck->nextY);
     }
     // The drawing step still has to erase the puck where it was.
     puck->x = startX;

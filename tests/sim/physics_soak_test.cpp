@@ -1,13 +1,19 @@
-// Long seeded rallies through the physics step: both paddles driven by random moves within
-// their limits. Checks what must always hold, measures how far and how long the puck's centre
-// strays beyond the walls, and counts the ways it can get lost there, each with the state that
-// reproduces it in one StepPhysics call.
+// Long seeded rallies through the physics step, tick by tick as the match plays them: the
+// player's paddle either jumps between random targets or chases the puck, the computer's paddle
+// jumps at random or is the opponent. After every tick that does not score, the puck's centre
+// must lie on the table and within reach, a resting puck never outside it, and no goal may come
+// from a puck that was outside in the ticks before. Each broken rule is counted and its first
+// case printed as the state that reproduces it in one StepPhysics call.
+//
+// BRISK_PHYSICS_SOAK_TICKS sets the ticks per seed (the long form is 1,000,000),
+// BRISK_PHYSICS_SOAK_SEEDS the number of seeds per run (default 4).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -16,56 +22,61 @@
 #include "sim/fixed_point.h"
 #include "sim/physics.h"
 #include "sim/sound_events.h"
+#include "tests/sim/table_outline.h"
 
 namespace {
 
-constexpr int SoakSeeds = 4;
-constexpr long TicksPerSeed = 250000;
+using table_outline::OnTable;
+using table_outline::WithinReach;
 
-// The region the walls keep the puck's centre in, goal mouths included, counter-clockwise.
-constexpr double Outline[][2] = {
-    {-2250000, -4750000}, {-750000, -4750000}, {-500000, -5000000}, {-500000, -5500000},
-    {500000, -5500000},   {500000, -5000000},  {750000, -4750000},  {2250000, -4750000},
-    {2250000, 4750000},   {750000, 4750000},   {500000, 5000000},   {500000, 5500000},
-    {-500000, 5500000},   {-500000, 5000000},  {-750000, 4750000},  {-2250000, 4750000},
-};
-constexpr int OutlineCorners = sizeof Outline / sizeof Outline[0];
-
-// How far the point lies outside the walls; 0 inside or on them.
-double DepthBeyondWalls(double x, double y)
+long EnvNumber(const char* name, long fallback)
 {
-    bool inside = false;
-    double nearest = 1e300;
-    for (int i = 0, j = OutlineCorners - 1; i < OutlineCorners; j = i++) {
-        const double xi = Outline[i][0], yi = Outline[i][1];
-        const double xj = Outline[j][0], yj = Outline[j][1];
-        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) {
-            inside = !inside;
-        }
-        const double ex = xj - xi, ey = yj - yi;
-        const double s =
-            std::clamp(((x - xi) * ex + (y - yi) * ey) / (ex * ex + ey * ey), 0.0, 1.0);
-        nearest = std::min(nearest, std::hypot(x - (xi + s * ex), y - (yi + s * ey)));
-    }
-    return inside ? 0.0 : nearest;
+    const char* text = std::getenv(name);
+    return text != nullptr && text[0] != '\0' ? std::strtol(text, nullptr, 10) : fallback;
 }
+
+constexpr std::int32_t PaddleLimitX = 2180000;
+constexpr std::int32_t PaddleNearY = 545000;
+constexpr std::int32_t PaddleBackY = 4680000;
+// Fastest random paddle move, units per ms: above the opponent's 25,000, as a flick of the
+// mouse is.
+constexpr std::int32_t FastestPaddle = 40000;
+// Fastest chase, units per tick: a hand on the mouse can go further still in one long tick.
+constexpr std::int32_t FastestChase = 120000;
+// A goal this soon after the puck was seen outside the table came from outside it.
+constexpr long GoalMemoryTicks = 20;
+// A puck resting outside this long, or this far from the centre, has left the table for good:
+// the soak serves again so that the run goes on.
+constexpr long StuckTicks = 2000;
+constexpr double RunawayDistance = 12000000;
+
+enum class Player { Jumps, Chases };
 
 struct PaddleDriver {
     std::int32_t minY, maxY;
     std::int32_t targetX = 0, targetY = 0;
-    std::int32_t speed = 0;  // units per ms toward the target; 0 stands still
+    std::int32_t speed = 0;  // random jumps: units per ms toward the target; 0 stands still
+    std::int32_t reach = 0;  // chase: units per tick
+    std::int32_t aimX = 0, aimY = 0;
 };
 
-constexpr std::int32_t PaddleLimitX = 2180000;
-// Fastest paddle move, units per ms: above the opponent's 25,000, as a flick of the mouse is.
-constexpr std::int32_t FastestPaddle = 40000;
-constexpr double GoalInnerSideX = 500000;
-constexpr double GoalLineEndX = 750000;
-// The crossing is found again from the rebound's end in whole units: allow for the rounding.
-constexpr double CrossingSlack = 2000;
+void MoveToward(Body* paddle, const PaddleDriver& d, double reach)
+{
+    const double dx = d.targetX - paddle->x, dy = d.targetY - paddle->y;
+    const double dist = std::hypot(dx, dy);
+    if (dist <= reach) {
+        paddle->nextX = d.targetX;
+        paddle->nextY = d.targetY;
+    } else {
+        paddle->nextX = paddle->x + static_cast<std::int32_t>(dx * reach / dist);
+        paddle->nextY = paddle->y + static_cast<std::int32_t>(dy * reach / dist);
+    }
+    paddle->nextX = std::clamp(paddle->nextX, -PaddleLimitX, PaddleLimitX);
+    paddle->nextY = std::clamp(paddle->nextY, d.minY, d.maxY);
+}
 
 // Picks a new target now and then: half of them at the puck, to keep the rally busy.
-void DrivePaddle(Body* paddle, PaddleDriver* d, const Body& puck, int elapsed, std::mt19937* rng)
+void JumpAbout(Body* paddle, PaddleDriver* d, const Body& puck, int elapsed, std::mt19937* rng)
 {
     std::uniform_int_distribution<int> percent(0, 99);
     const bool arrived = paddle->x == d->targetX && paddle->y == d->targetY;
@@ -82,18 +93,23 @@ void DrivePaddle(Body* paddle, PaddleDriver* d, const Body& puck, int elapsed, s
                        ? 0
                        : std::uniform_int_distribution<std::int32_t>(500, FastestPaddle)(*rng);
     }
-    const double dx = d->targetX - paddle->x, dy = d->targetY - paddle->y;
-    const double dist = std::hypot(dx, dy);
-    const double reach = static_cast<double>(d->speed) * elapsed;
-    if (dist <= reach) {
-        paddle->nextX = d->targetX;
-        paddle->nextY = d->targetY;
-    } else {
-        paddle->nextX = paddle->x + static_cast<std::int32_t>(dx * reach / dist);
-        paddle->nextY = paddle->y + static_cast<std::int32_t>(dy * reach / dist);
+    MoveToward(paddle, *d, static_cast<double>(d->speed) * elapsed);
+}
+
+// Goes for the puck every tick, aiming at a point near it that changes now and then: behind it
+// to strike it up the table, or right at it, which pins it against the walls.
+void ChasePuck(Body* paddle, PaddleDriver* d, const Body& puck, std::mt19937* rng)
+{
+    std::uniform_int_distribution<int> percent(0, 99);
+    if (d->reach == 0 || percent(*rng) < 3) {
+        d->reach = std::uniform_int_distribution<std::int32_t>(20000, FastestChase)(*rng);
+        d->aimX = std::uniform_int_distribution<std::int32_t>(-200000, 200000)(*rng);
+        d->aimY =
+            percent(*rng) < 30 ? 0 : std::uniform_int_distribution<std::int32_t>(-450000, 0)(*rng);
     }
-    paddle->nextX = std::clamp(paddle->nextX, -PaddleLimitX, PaddleLimitX);
-    paddle->nextY = std::clamp(paddle->nextY, d->minY, d->maxY);
+    d->targetX = std::clamp(puck.x + d->aimX, -PaddleLimitX, PaddleLimitX);
+    d->targetY = std::clamp(puck.y + d->aimY, d->minY, d->maxY);
+    MoveToward(paddle, *d, d->reach);
 }
 
 void PrintBody(const char* name, const Body& b)
@@ -102,30 +118,32 @@ void PrintBody(const char* name, const Body& b)
                 b.y, b.nextX, b.nextY, b.angle, b.speed, b.goal);
 }
 
-// One tick worth looking at again: the state before StepPhysics and the puck after it.
-struct Reproducer {
+// A broken rule: how often, and the first tick that broke it, as the state before StepPhysics
+// and the puck after it.
+struct Fault {
     long count = 0;
     unsigned seed = 0;
     long tick = -1;
-    double figure = 0;
     GameTable before;
     Body after;
 
-    void Keep(unsigned s, long t, double value, const GameTable& b, const Body& a)
+    void Note(unsigned s, long t, const GameTable& b, const Body& a)
     {
-        seed = s;
-        tick = t;
-        figure = value;
-        before = b;
-        after = a;
+        if (count++ == 0) {
+            seed = s;
+            tick = t;
+            before = b;
+            after = a;
+        }
     }
     void Print(const char* what) const
     {
+        std::printf("soak: %s: %ld\n", what, count);
         if (tick < 0) {
             return;
         }
-        std::printf("soak: %s: seed %u, tick %ld (%.0f); before the step, tickElapsedMs %d:\n",
-                    what, seed, tick, figure, before.tickElapsedMs);
+        std::printf("  first: seed %u, tick %ld; before the step, tickElapsedMs %d:\n", seed, tick,
+                    before.tickElapsedMs);
         PrintBody("puck", before.puck);
         PrintBody("player's paddle", before.playerPaddle);
         PrintBody("computer's paddle", before.computerPaddle);
@@ -137,21 +155,20 @@ struct Figures {
     long ticks = 0;
     long goals = 0;
     long contactTicks = 0;
-    long beyondTicks = 0;        // ticks that end with the puck's centre beyond a wall
-    long movingBeyondTicks = 0;  // those of them with the puck still moving
-    long longestRun = 0;         // of such ticks with the puck moving
-    Reproducer deepest;          // moving puck; figure: depth beyond the walls
-    Reproducer longest;          // first tick of the longest run; figure: its length
-    Reproducer cameToRest;       // puck came to rest beyond a wall; figure: depth
-    Reproducer stuck;            // and stayed there StuckTicks ticks; figure: depth
-    Reproducer runaway;          // puck moving ever further off the table; figure: distance
-    Reproducer outsideGoal;      // goal line crossed beyond an inner side; figure: crossing x
-};
+    int seeds = 0;
+    int seedsWithFaults = 0;
+    int seedsLosingThePuck = 0;
+    Fault offTable;         // a tick that did not score ended with the centre off the table
+    Fault restingOff;       // and the puck at rest there
+    Fault beyondReach;      // a coordinate beyond the reach of any puck in play
+    Fault goalFromOutside;  // a goal soon after the puck was outside
+    Fault lost;             // stuck at rest outside or run away: served again
 
-// A puck this far from the centre has left the table for good.
-constexpr double RunawayDistance = 12000000;
-// A puck resting beyond a wall this long is taken as stuck there.
-constexpr long StuckTicks = 2000;
+    long Faults() const
+    {
+        return offTable.count + restingOff.count + beyondReach.count + goalFromOutside.count;
+    }
+};
 
 void Serve(Body* puck, std::int32_t y)
 {
@@ -162,21 +179,31 @@ void Serve(Body* puck, std::int32_t y)
     puck->goal = 0;
 }
 
-// The computer's paddle is driven at random too, or by the opponent when opponentDrives.
-void Soak(unsigned seed, long ticks, bool opponentDrives, Figures* f)
+// The computer's paddle is the opponent, at settings drawn from the seed, when opponentDrives.
+void Soak(unsigned seed, long ticks, Player style, bool opponentDrives, Figures* f)
 {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> elapsedMs(5, 20);
     GameTable table;
     std::memset(&table, 0, sizeof table);
     Serve(&table.puck, -1500000);
-    table.playerPaddle.y = table.playerPaddle.nextY = -4680000;
-    table.computerPaddle.y = table.computerPaddle.nextY = 4680000;
-    PaddleDriver player{-4680000, -545000};
-    PaddleDriver computer{545000, 4680000};
-    long run = 0;
+    table.playerPaddle.y = table.playerPaddle.nextY = -PaddleBackY;
+    table.computerPaddle.y = table.computerPaddle.nextY = PaddleBackY;
+    PaddleDriver player{-PaddleBackY, -PaddleNearY};
+    PaddleDriver computer{PaddleNearY, PaddleBackY};
+    if (opponentDrives) {
+        std::uniform_int_distribution<int> setting(1, 100);
+        SetOppQuickness(setting(rng));
+        SetOppAggression(setting(rng));
+        opponentMode = OpponentMode{};
+        coastDeceleration = 0;
+        guardPoint = {0, 0};
+        opponentRandomState = seed;
+    }
+    const long faultsBefore = f->Faults();
+    const long lostBefore = f->lost.count;
+    long lastOutside = -GoalMemoryTicks - 1;  // the last tick that ended off the table
     long resting = 0;
-    GameTable runStart;
 
     for (long i = 0; i < ticks; ++i) {
         Body& puck = table.puck;
@@ -186,118 +213,81 @@ void Soak(unsigned seed, long ticks, bool opponentDrives, Figures* f)
             table.serveDelay = puck.y > 0 ? 1000 : 0;
         }
         table.tickElapsedMs = static_cast<std::uint16_t>(elapsedMs(rng));
-        DrivePaddle(&table.playerPaddle, &player, puck, table.tickElapsedMs, &rng);
+        if (style == Player::Chases) {
+            ChasePuck(&table.playerPaddle, &player, puck, &rng);
+        } else {
+            JumpAbout(&table.playerPaddle, &player, puck, table.tickElapsedMs, &rng);
+        }
         if (opponentDrives) {
             RunOpponent(&table);
-            const Body& paddle = table.computerPaddle;
-            ASSERT_TRUE(paddle.nextX >= -PaddleLimitX && paddle.nextX <= PaddleLimitX &&
-                        paddle.nextY >= computer.minY && paddle.nextY <= computer.maxY)
-                << "opponent left its limits, seed " << seed << " tick " << i;
         } else {
-            DrivePaddle(&table.computerPaddle, &computer, puck, table.tickElapsedMs, &rng);
+            JumpAbout(&table.computerPaddle, &computer, puck, table.tickElapsedMs, &rng);
         }
         const GameTable before = table;
 
         StepPhysics(&table, &puck);
 
         ASSERT_LE(puck.speed, MaxPuckSpeed) << "seed " << seed << " tick " << i;
+        bool outside = false;
         if (puck.goal != 0 && before.puck.goal == 0) {
-            // Follow the rebound back to the goal line to find where it was crossed.
-            const double lineY = puck.goal == 2 ? 5500000.0 : -5500000.0;
-            const double radians = puck.angle * 0.017453292519943295;
-            const double back = (puck.nextY - lineY) / std::sin(radians);
-            const double crossX = puck.nextX - back * std::cos(radians);
-            // Pushes and overlap strikes move the puck without wall tests, so a paddle can shove
-            // it behind a post; from there it may cross the goal line beyond the inner side.
-            // Those goals are counted; any goal must still come from a goal line.
-            ASSERT_LE(std::fabs(crossX), GoalLineEndX + CrossingSlack)
-                << "goal " << puck.goal << " set off the goal line, seed " << seed << " tick " << i;
             ++f->goals;
-            if (std::fabs(crossX) > GoalInnerSideX + CrossingSlack && f->outsideGoal.count++ == 0) {
-                f->outsideGoal.Keep(seed, i, crossX, before, puck);
+            if (i - lastOutside <= GoalMemoryTicks) {
+                f->goalFromOutside.Note(seed, i, before, puck);
+            }
+        } else if (puck.speed >= 0) {
+            outside = !OnTable(puck.nextX, puck.nextY);
+            if (outside) {
+                f->offTable.Note(seed, i, before, puck);
+                lastOutside = i;
+                if (puck.speed == 0) {
+                    f->restingOff.Note(seed, i, before, puck);
+                }
+            }
+            if (!WithinReach(puck.nextX, puck.nextY)) {
+                f->beyondReach.Note(seed, i, before, puck);
             }
         }
         if (table.playerPaddle.hitPuck != 0 || table.computerPaddle.hitPuck != 0) {
             ++f->contactTicks;
         }
-        const double depth = puck.speed >= 0 ? DepthBeyondWalls(puck.nextX, puck.nextY) : 0.0;
-        if (depth > 0) {
-            ++f->beyondTicks;
-        }
-        // Excursions of a moving puck, which the position repair is there to end.
-        if (depth > 0 && puck.speed > 0) {
-            ++f->movingBeyondTicks;
-            if (run++ == 0) {
-                runStart = before;
-            }
-            if (run > f->longestRun) {
-                f->longestRun = run;
-                f->longest.Keep(seed, i - run + 1, static_cast<double>(run), runStart, puck);
-            }
-            if (depth > f->deepest.figure) {
-                f->deepest.Keep(seed, i, depth, before, puck);
-            }
-        } else {
-            run = 0;
-        }
-        if (depth > 0 && puck.speed == 0) {
-            if (resting++ == 0 && f->cameToRest.count++ == 0) {
-                f->cameToRest.Keep(seed, i, depth, before, puck);
-            }
-        } else {
-            resting = 0;
-        }
+        resting = outside && puck.speed == 0 ? resting + 1 : 0;
+
         // What the drawing step does.
         for (Body* b : {&table.puck, &table.playerPaddle, &table.computerPaddle}) {
             b->x = b->nextX;
             b->y = b->nextY;
             b->redraw = 0;
-            b->hitPuck = 0;
+        }
+        // The opponent clears its own mark.
+        table.playerPaddle.hitPuck = 0;
+        if (!opponentDrives) {
+            table.computerPaddle.hitPuck = 0;
         }
         ++f->ticks;
 
-        // A puck that nothing brings back ends the rally: note it and serve again.
-        const double distance =
-            std::hypot(static_cast<double>(puck.x), static_cast<double>(puck.y));
-        Reproducer* lost = nullptr;
-        if (resting >= StuckTicks) {
-            lost = &f->stuck;
-        } else if (distance > RunawayDistance) {
-            lost = &f->runaway;
-        }
-        if (lost != nullptr) {
-            if (lost->count++ == 0) {
-                lost->Keep(seed, i, lost == &f->stuck ? depth : distance, before, puck);
-            }
+        if (resting >= StuckTicks || std::hypot(static_cast<double>(puck.x),
+                                                static_cast<double>(puck.y)) > RunawayDistance) {
+            f->lost.Note(seed, i, before, puck);
             Serve(&puck, -1500000);
-            run = 0;
             resting = 0;
         }
     }
+    ++f->seeds;
+    f->seedsWithFaults += f->Faults() != faultsBefore ? 1 : 0;
+    f->seedsLosingThePuck += f->lost.count != lostBefore ? 1 : 0;
 }
 
 void PrintFigures(const char* title, const Figures& f)
 {
-    std::printf("soak, %s: %ld ticks, %ld goals, %ld ticks with a paddle contact\n", title, f.ticks,
-                f.goals, f.contactTicks);
-    std::printf("soak: puck centre beyond a wall at the end of %ld ticks (%.4f%%)\n", f.beyondTicks,
-                100.0 * f.beyondTicks / f.ticks);
-    std::printf(
-        "soak: moving puck beyond a wall at the end of %ld ticks (%.4f%%), longest run %ld"
-        " ticks, worst depth %.0f\n",
-        f.movingBeyondTicks, 100.0 * f.movingBeyondTicks / f.ticks, f.longestRun, f.deepest.figure);
-    f.deepest.Print("deepest");
-    f.longest.Print("longest run starts");
-    std::printf("soak: puck came to rest beyond a wall %ld times\n", f.cameToRest.count);
-    f.cameToRest.Print("first came to rest");
-    std::printf("soak: puck stuck at rest beyond a wall (%ld ticks) %ld times\n", StuckTicks,
-                f.stuck.count);
-    f.stuck.Print("first stuck (last tick)");
-    std::printf("soak: puck ran away off the table %ld times\n", f.runaway.count);
-    f.runaway.Print("first run away (last tick)");
-    std::printf("soak: %ld goals crossed the goal line beyond an inner side\n",
-                f.outsideGoal.count);
-    f.outsideGoal.Print("first such goal");
+    std::printf("soak, %s: %d seeds, %ld ticks, %ld goals, %ld ticks with a paddle contact\n",
+                title, f.seeds, f.ticks, f.goals, f.contactTicks);
+    std::printf("soak: seeds with a broken rule %d, seeds that lost the puck %d\n",
+                f.seedsWithFaults, f.seedsLosingThePuck);
+    f.offTable.Print("ticks ending with the centre off the table");
+    f.restingOff.Print("of them with the puck at rest");
+    f.beyondReach.Print("ticks ending with a coordinate beyond 5,600,000");
+    f.goalFromOutside.Print("goals from a puck outside in the ticks before");
+    f.lost.Print("pucks stuck outside or run away");
 }
 
 class PhysicsSoakTest : public ::testing::Test {
@@ -309,42 +299,43 @@ protected:
         soundOn = 1;
         SetSoundPlayer(nullptr);
     }
-    void CheckBusy(const Figures& f, long ticks)
+    void Run(const char* title, unsigned firstSeed, long defaultTicks, Player style,
+             bool opponentDrives)
     {
-        EXPECT_EQ(f.ticks, ticks);
+        const long ticks = EnvNumber("BRISK_PHYSICS_SOAK_TICKS", defaultTicks);
+        const long seeds = EnvNumber("BRISK_PHYSICS_SOAK_SEEDS", 4);
+        Figures f;
+        for (unsigned seed = firstSeed; seed < firstSeed + seeds; ++seed) {
+            Soak(seed, ticks, style, opponentDrives, &f);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+        PrintFigures(title, f);
+        EXPECT_EQ(f.ticks, ticks * seeds);
         EXPECT_GT(f.goals, 0) << "the rallies should score now and then";
         EXPECT_GT(f.contactTicks, f.ticks / 100) << "the rallies should be busy";
+        EXPECT_EQ(f.offTable.count, 0);
+        EXPECT_EQ(f.restingOff.count, 0);
+        EXPECT_EQ(f.beyondReach.count, 0);
+        EXPECT_EQ(f.goalFromOutside.count, 0);
+        EXPECT_EQ(f.lost.count, 0);
     }
 };
 
 TEST_F(PhysicsSoakTest, RandomPaddles)
 {
-    Figures f;
-    for (unsigned seed = 1; seed <= SoakSeeds; ++seed) {
-        Soak(seed, TicksPerSeed, false, &f);
-        if (HasFatalFailure()) {
-            return;
-        }
-    }
-    CheckBusy(f, SoakSeeds * TicksPerSeed);
-    PrintFigures("random paddles", f);
+    Run("random paddles", 1, 250000, Player::Jumps, false);
 }
 
-TEST_F(PhysicsSoakTest, AgainstTheOpponent)
+TEST_F(PhysicsSoakTest, ChasingPlayerAgainstTheOpponent)
 {
-    // The opponent's settings change with the seed; its state carries on from run to run.
-    Figures f;
-    const int settings[][2] = {{50, 50}, {100, 100}, {1, 1}, {80, 20}};
-    for (unsigned seed = 1; seed <= SoakSeeds; ++seed) {
-        SetOppQuickness(settings[seed - 1][0]);
-        SetOppAggression(settings[seed - 1][1]);
-        Soak(100 + seed, TicksPerSeed / 2, true, &f);
-        if (HasFatalFailure()) {
-            return;
-        }
-    }
-    CheckBusy(f, SoakSeeds * TicksPerSeed / 2);
-    PrintFigures("random player against the opponent", f);
+    Run("chasing player against the opponent", 201, 250000, Player::Chases, true);
+}
+
+TEST_F(PhysicsSoakTest, RandomPlayerAgainstTheOpponent)
+{
+    Run("random player against the opponent", 101, 125000, Player::Jumps, true);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -12,6 +13,7 @@
 #include "render/game_table.h"
 #include "sim/fixed_point.h"
 #include "sim/sound_events.h"
+#include "tests/sim/table_outline.h"
 
 static void PrintTo(SoundEffect e, std::ostream* os)
 {
@@ -299,11 +301,124 @@ TEST_F(PhysicsTest, PaddleStrikeInsideTheStep)
     EXPECT_EQ(played, std::vector<SoundEffect>{SoundEffect::PaddleHit});
 }
 
-// Two ways the rules let the puck escape, found by the soak test and kept here as they are.
-TEST_F(PhysicsTest, PaddlePinningThePuckInACornerLeavesItAtRestBeyondTheWall)
+TEST_F(PhysicsTest, RepairPutsARestingPuckBackOnTheTable)
 {
-    // Each overlap strike moves the puck back through the end wall; after 21 passes the rest of
-    // the motion is covered unchecked and the travel has run out.
+    // A resting puck with both paddles still is not stepped; only the repair brings it back.
+    struct Case {
+        const char* name;
+        std::int32_t x, y;
+        std::int32_t wantX, wantY;
+        std::int16_t goal;
+        std::int16_t soundOn = 1;
+    };
+    const Case cases[] = {
+        {"beyond the left side", -2300000, 100000, -2249000, 100000, 0},
+        {"beyond the right side", 2250001, -100000, 2249000, -100000, 0},
+        {"beyond the player's end", -1000000, -4800000, -1000000, -4749000, 0},
+        {"beyond the computer's end", 760000, 4750001, 760000, 4749000, 0},
+        {"beyond a corner: two repairs", 2400000, -4900000, 2249000, -4749000, 0},
+        {"far beyond a corner", -3000000, 6000000, -2249000, 4749000, 0},
+        {"behind the computer's left post", -600000, 5200000, -600000, 4749000, 0},
+        {"behind the computer's right post", 750000, 5500000, 750000, 4749000, 0},
+        {"behind the player's left post", -500001, -5400000, -500001, -4749000, 0},
+        {"behind the player's right post", 700000, -5000000, 700000, -4749000, 0},
+        {"inside the computer's left bevel", -700000, 4800001, -700000, 4749000, 0},
+        {"inside the computer's right bevel", 600000, 4900001, 600000, 4749000, 0},
+        {"inside the player's left bevel", -600000, -4900001, -600000, -4749000, 0},
+        {"inside the player's right bevel", 740000, -4770000, 740000, -4749000, 0},
+        {"past the computer's goal line", 500000, 5500001, 500000, 5500000, 2},
+        {"past the player's goal line", -200000, -5700000, -200000, -5500000, 1},
+        {"past the computer's goal line, no sound", 0, 5600000, 0, 5500000, 2, 0},
+        {"past the player's goal line, no sound", -500000, -5500001, -500000, -5500000, 1, 0},
+        {"beyond the side and the goal line", -2500000, -5600000, -2249000, -4749000, 0},
+        {"on the left side", -2250000, 0, -2250000, 0, 0},
+        {"on the right side", 2250000, 0, 2250000, 0, 0},
+        {"on a corner", 2250000, -4750000, 2250000, -4750000, 0},
+        {"on the player's end wall", -750001, -4750000, -750001, -4750000, 0},
+        {"on the computer's end wall", 750001, 4750000, 750001, 4750000, 0},
+        {"on the computer's left bevel", -600000, 4900000, -600000, 4900000, 0},
+        {"on the player's right bevel", 750000, -4750000, 750000, -4750000, 0},
+        {"on a goal's inner side", 500000, 5000000, 500000, 5000000, 0},
+        {"in a goal's corner", -500000, -5500000, -500000, -5500000, 0},
+        {"on the computer's goal line", 0, 5500000, 0, 5500000, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        soundOn = c.soundOn;
+        Serve(&table.puck, c.x, c.y, 45, 0);
+        GameTable want = table;
+        want.puck.nextX = c.wantX;
+        want.puck.nextY = c.wantY;
+        want.puck.goal = c.goal;
+        Step();
+        EXPECT_EQ(table.puck.nextX, c.wantX) << c.name;
+        EXPECT_EQ(table.puck.nextY, c.wantY) << c.name;
+        EXPECT_EQ(table.puck.goal, c.goal) << c.name;
+        EXPECT_EQ(std::memcmp(&table, &want, sizeof table), 0)
+            << c.name << ": nothing else changes";
+        const bool goalSound = c.goal != 0 && c.soundOn != 0;
+        EXPECT_EQ(played, goalSound ? std::vector<SoundEffect>{SoundEffect::PuckGoal}
+                                    : std::vector<SoundEffect>{})
+            << c.name;
+    }
+}
+
+TEST_F(PhysicsTest, RepairInsideTheContactLoop)
+{
+    // Found behind a post, the puck is first put back; then it moves on in the same sub-step.
+    Serve(&table.puck, 600000, 5100000, 0, 1000);
+    Step();
+    EXPECT_EQ(table.puck.nextX, 610000);
+    EXPECT_EQ(table.puck.nextY, 4749000);
+    EXPECT_EQ(table.puck.goal, 0);
+    EXPECT_TRUE(played.empty()) << "a repair makes no sound";
+
+    // Found past the goal line it has scored: it is put on the line and the loop ends, as after
+    // a goal line crossing; what is left of the motion is covered from there.
+    SetUp();
+    Serve(&table.puck, 100000, -5600000, 0, 1000);
+    Step();
+    EXPECT_EQ(table.puck.goal, 1);
+    EXPECT_EQ(table.puck.nextX, 110000);
+    EXPECT_EQ(table.puck.nextY, -5500000);
+    EXPECT_EQ(table.puck.speed, 1000);
+    EXPECT_EQ(played, std::vector<SoundEffect>{SoundEffect::PuckGoal});
+}
+
+// Escapes found by the soak test, each with the state before the one step that made it.
+TEST_F(PhysicsTest, PaddleDrivingThePuckThroughTheSideWall)
+{
+    // The computer's paddle sweeps the puck along the wall; all 21 passes are spent on contacts
+    // and the rest of the motion would have carried the puck to (5,048,702, 1,684,329).
+    Serve(&table.puck, 2130485, 1647540, 357, 20998);
+    Place(&table.computerPaddle, 1568394, 1695866);
+    table.computerPaddle.nextX = 1991832;
+    table.computerPaddle.nextY = 1659461;
+    Place(&table.playerPaddle, -126161, -545000);
+    table.playerPaddle.nextX = -34281;
+    table.tickElapsedMs = 17;
+    Step();
+    EXPECT_EQ(table.puck.goal, 0);
+    EXPECT_EQ(table.puck.nextX, 2249000);
+    EXPECT_EQ(table.puck.nextY, 1684329);
+
+    // From there it plays on and stays on the table.
+    for (int tick = 0; tick < 200; ++tick) {
+        for (Body* b : {&table.puck, &table.playerPaddle, &table.computerPaddle}) {
+            b->x = b->nextX;
+            b->y = b->nextY;
+        }
+        Step();
+        ASSERT_TRUE(table_outline::OnTable(table.puck.nextX, table.puck.nextY))
+            << "tick " << tick << " ends at " << table.puck.nextX << ", " << table.puck.nextY;
+        ASSERT_EQ(table.puck.goal, 0) << "tick " << tick;
+    }
+}
+
+TEST_F(PhysicsTest, PaddlePinningThePuckInACorner)
+{
+    // Each overlap strike moves the puck back through the end wall; after 21 passes it would
+    // have come to rest 43,788 beyond the computer's end wall.
     Serve(&table.puck, 2190231, 4744542, 95, 0);
     Place(&table.computerPaddle, 2180000, 4197196);
     table.computerPaddle.nextX = 2146135;
@@ -311,21 +426,13 @@ TEST_F(PhysicsTest, PaddlePinningThePuckInACornerLeavesItAtRestBeyondTheWall)
     table.tickElapsedMs = 17;
     Step();
     EXPECT_EQ(table.puck.nextX, 2107774);
-    EXPECT_EQ(table.puck.nextY, 4793788) << "43,788 beyond the computer's end wall";
+    EXPECT_EQ(table.puck.nextY, 4749000);
     EXPECT_EQ(table.puck.speed, 0);
-
-    // A resting puck with no paddle moving near it is not stepped, so nothing repairs it.
-    table.puck.x = table.puck.nextX;
-    table.puck.y = table.puck.nextY;
-    table.computerPaddle.x = table.computerPaddle.nextX;
-    table.computerPaddle.y = table.computerPaddle.nextY;
-    Step();
-    EXPECT_EQ(table.puck.nextY, 4793788);
 }
 
-TEST_F(PhysicsTest, PaddleCanShoveThePuckBehindAPostAndScore)
+TEST_F(PhysicsTest, PaddleShovingThePuckBehindAPostScoresNoGoal)
 {
-    // Shoved behind the computer's left post, the puck crosses the goal line at x -670,010,
+    // Shoved behind the computer's left post, the puck used to cross the goal line at x -670,010,
     // outside the goal's inner side at -500,000.
     Serve(&table.puck, -956570, 4701003, 246, 22916);
     Place(&table.playerPaddle, -1543234, -1196604);
@@ -336,10 +443,10 @@ TEST_F(PhysicsTest, PaddleCanShoveThePuckBehindAPostAndScore)
     table.computerPaddle.nextY = 4547771;
     table.tickElapsedMs = 17;
     Step();
-    EXPECT_EQ(table.puck.goal, 2);
-    EXPECT_EQ(table.puck.nextX, -601552);
-    EXPECT_EQ(table.puck.nextY, 4717549);
-    EXPECT_EQ(table.puck.angle, 275);
+    EXPECT_EQ(table.puck.goal, 0);
+    EXPECT_TRUE(table_outline::OnTable(table.puck.nextX, table.puck.nextY))
+        << table.puck.nextX << ", " << table.puck.nextY;
+    EXPECT_EQ(std::count(played.begin(), played.end(), SoundEffect::PuckGoal), 0);
 }
 
 TEST(WallGeometryTest, WallStopsOnlyMotionsTowardItsFace)
