@@ -119,6 +119,7 @@ public:
     bool PlayWave(const BYTE* image, std::size_t size) override;
     void StopWave() override { ++soundStops; }
     bool Help(HWND owner, const char* file, UINT command) override;
+    RECT WorkArea() override { return RECT{0, 0, screenWidth, screenHeight}; }
     std::string ConfigDirectory() override { return configDirectory; }
     DWORD WinFlags() override { return winFlags; }
 
