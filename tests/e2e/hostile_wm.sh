@@ -96,17 +96,23 @@ wm_ready() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
-# A display of its own with openbox managing it.
+# A display of its own with openbox managing it; on failure seen says what failed.
 start_display() {
     Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    eventually 30 grep -q '[0-9]' "$work/display" || return 1
+    if ! eventually 30 grep -q '[0-9]' "$work/display"; then
+        seen="Xvfb gave no display number: $(tail -n 3 "$work/xvfb.log")"
+        return 1
+    fi
     DISPLAY=:$(head -1 "$work/display")
     export DISPLAY
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm_pid=$!
-    eventually 30 wm_ready
+    if ! eventually 30 wm_ready; then
+        seen="openbox did not take the display $DISPLAY: $(tail -n 3 "$work/openbox.log")"
+        return 1
+    fi
 }
 
 # Starts a scenario: display and window manager, the settings directory (SETTINGS-TEXT as
@@ -119,7 +125,7 @@ start_scenario() {  # NAME [SETTINGS-TEXT]
     mkdir -p "$work/config/brisk"
     [ $# -ge 2 ] && printf '%s' "$2" >"$work/config/brisk/zirove.ini"
     if ! start_display; then
-        fail "Xvfb and openbox start" "$(tail -3 "$work/xvfb.log" "$work/openbox.log")"
+        fail "Xvfb and openbox start" "$seen"
         return 1
     fi
     env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/config" \
@@ -209,13 +215,14 @@ resize_under_chooser() {
         fail "$name" "no such window"
         return
     fi
-    xdotool windowsize "$window" 700 600
-    # The frame's title bar lies just above the client window.
+    # The frame's title bar lies just above the client window: a double click there maximises.
     xdotool mousemove $((x + w / 2)) $((y - 8)) click --repeat 2 --delay 80 1
+    sleep 0.5
+    xdotool windowsize "$window" 700 600
     sleep 1
     local now
     now=$(geometry "$window")
-    expect "the main window keeps its size while the chooser is open" "it is $now" \
+    expect "the main window keeps its size while the chooser is open" "it is $now, not $x $y $w $h" \
         test "${now#* * }" = "$w $h"
     # The chooser's "HTML:" field takes the colour as text.
     timeout 10 xdotool windowactivate --sync "$chooser" 2>/dev/null
@@ -260,9 +267,14 @@ oversized_window() {
 # The native window destroyed from outside ends the program as closing it would.
 window_destroyed() {
     start_scenario window-destroyed || return
-    sleep 1
+    local x y w h
+    read -r x y w h <<<"$(geometry "$window")"
+    xdotool windowsize "$window" 480 $((h + 60))
+    eventually 10 test "$(setting WindowWidth)" = 480
     xdotool windowclose "$window" 2>/dev/null
     expect_exit_zero "xdotool windowclose"
+    expect "the settings are written as usual: WindowWidth=480" \
+        "the file holds WindowWidth=$(setting WindowWidth)" test "$(setting WindowWidth)" = 480
 }
 
 mkdir -p "$artifacts"
