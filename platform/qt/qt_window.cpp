@@ -246,7 +246,7 @@ void QtWindow::moveEvent(QMoveEvent* event)
 }
 
 // A caption off every screen leaves the user no way to move the window or reach its buttons:
-// bring it back onto the nearest screen's work area.
+// bring it back onto the primary screen's work area.
 void QtWindow::KeepCaptionOnScreen()
 {
     if (!isVisible() || isMinimized() || isMaximized() || isFullScreen()) {
@@ -261,14 +261,11 @@ void QtWindow::KeepCaptionOnScreen()
             return;
         }
     }
-    const QScreen* nearest = QGuiApplication::screenAt(caption.center());
-    if (nearest == nullptr) {
-        nearest = QGuiApplication::primaryScreen();
-    }
-    if (nearest == nullptr) {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary == nullptr) {
         return;
     }
-    const QRect area = nearest->availableGeometry();
+    const QRect area = primary->availableGeometry();
     const int x = std::clamp(frame.left(), area.left(),
                              std::max(area.left(), area.right() + 1 - frame.width()));
     const int y = std::clamp(frame.top(), area.top(), area.bottom() + 1 - caption.height());

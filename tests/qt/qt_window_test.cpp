@@ -184,7 +184,7 @@ TEST_F(QtWindowTest, ConfinedPointerIsWarpedBackAndReportedAtTheEdge)
     EXPECT_EQ(SeenOf(WM_MOUSEMOVE).back(), (Seen{WM_MOUSEMOVE, 0, Pair(150, 5)}));
 }
 
-TEST_F(QtWindowTest, CaptionMovedOffEveryScreenComesBack)
+TEST_F(QtWindowTest, CaptionMovedOffEveryScreenComesBackOntoTheScreen)
 {
     ShowAndSettle();
     const QRect area = window->screen()->availableGeometry();
