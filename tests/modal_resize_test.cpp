@@ -59,6 +59,17 @@ TEST(ModalResizeTest, WindowResizedAndMaximisedInsideEveryModalLoop)
             app.driver.RightClick(mainWindow, p.x, p.y);
         };
     };
+    const auto colorsQuestion = [](int answer) {
+        return [answer](AppScenario& app) {
+            app.backend.onDialog = [&app, answer](HWND d) {
+                app.backend.messageBoxAnswers = {answer};
+                app.backend.onMessageBox = [&app](const auto&) { ResizeAndMaximize(app); };
+                app.backend.After(10, [d] { InputButtonClick(GetDlgItem(d, IDC_MONO_COLORS)); });
+                app.backend.After(20, [d] { InputKey(d, VK_ESCAPE); });
+            };
+            app.driver.ChooseMenuItem(mainWindow, IDM_COLORS);
+        };
+    };
     const auto gameOver = [](int answer) {
         return [answer](AppScenario& app) {
             app.backend.messageBoxAnswers = {answer};
@@ -76,20 +87,14 @@ TEST(ModalResizeTest, WindowResizedAndMaximisedInsideEveryModalLoop)
         {"Opponent dialog, OK", dialog(IDM_OPPONENT, VK_RETURN)},
         {"Opponent dialog, Escape", dialog(IDM_OPPONENT, VK_ESCAPE)},
         {"About box, OK", dialog(IDM_ABOUT, VK_RETURN)},
+        {"About box, Escape", dialog(IDM_ABOUT, VK_ESCAPE)},
         // The Colors dialog's question, a box inside a dialog.
         {"Colors dialog's question, Yes",
-         [](AppScenario& app) {
-             app.backend.onDialog = [&app](HWND d) {
-                 app.backend.messageBoxAnswers = {IDYES};
-                 app.backend.onMessageBox = [&app](const auto&) { ResizeAndMaximize(app); };
-                 app.backend.After(10, [d] { InputButtonClick(GetDlgItem(d, IDC_MONO_COLORS)); });
-                 app.backend.After(20, [d] { InputKey(d, VK_ESCAPE); });
-             };
-             app.driver.ChooseMenuItem(mainWindow, IDM_COLORS);
-         },
+         colorsQuestion(IDYES),
          "",
          {3, 2},
          MonochromeColorScheme.tableSurfaceColor},
+        {"Colors dialog's question, No", colorsQuestion(IDNO)},
         {"Opponent dialog's range box",
          [](AppScenario& app) {
              app.backend.onDialog = [&app](HWND d) {
