@@ -3,9 +3,10 @@
 // to 4096 x 4096 and to zero-sized client areas, minimises and maximises it (also while a
 // dialog, a message box or the colour chooser is open over it, as a window manager that
 // ignores the owner's disabled state would), changes the view angle and the colours, starts
-// new games and answers the end of a match either way, now and then with bitmaps running out. Throughout, the platform's GDI objects, DCs and windows stay
-// bounded and the settings file parses and agrees with the program; after every run of WinMain
-// nothing is left behind. Under the sanitizers the same run finds leaks and memory errors.
+// new games and answers the end of a match either way, now and then with bitmaps running out.
+// Throughout, the platform's GDI objects, DCs and windows stay bounded and the settings file
+// parses and agrees with the program; after every run of WinMain nothing is left behind. Under
+// the sanitizers the same run finds leaks and memory errors.
 //
 // BRISK_SOAK_TICKS sets the accepted game ticks to play (default 20,000; the long form is
 // 1,000,000 or more), BRISK_SOAK_SEED the player's seed (default 1).
