@@ -76,20 +76,18 @@ TEST_F(WindowTest, NewTopLevelWindowFitsTheWorkArea)
     };
     driver.backend.screenWidth = 800;
     driver.backend.screenHeight = 600;
+    constexpr int Any = CW_USEDEFAULT;
     const Case cases[] = {
-        {"larger than the screen", CW_USEDEFAULT, CW_USEDEFAULT, 5000, 5000, {0, 0, 800, 600}},
-        {"wider only, placed by default", CW_USEDEFAULT, CW_USEDEFAULT, 900, 200,
-         {0, 100, 800, 300}},
-        {"fits where placed by default", CW_USEDEFAULT, CW_USEDEFAULT, 500, 400,
-         {100, 100, 600, 500}},
-        {"fits, but runs off the bottom", CW_USEDEFAULT, CW_USEDEFAULT, 300, 580,
-         {100, 20, 400, 600}},
+        {"larger than the screen", Any, Any, 5000, 5000, {0, 0, 800, 600}},
+        {"wider only, placed by default", Any, Any, 900, 200, {0, 100, 800, 300}},
+        {"fits where placed by default", Any, Any, 500, 400, {100, 100, 600, 500}},
+        {"fits, but runs off the bottom", Any, Any, 300, 580, {100, 20, 400, 600}},
         // A place the program gives is its own choice; only the size is reduced.
         {"placed by the program", 50, 60, 5000, 300, {50, 60, 850, 360}},
     };
     for (const Case& c : cases) {
-        HWND big = CreateWindow("Recorder", "Big", WS_OVERLAPPEDWINDOW, c.x, c.y, c.width,
-                                c.height, nullptr, nullptr, nullptr, nullptr);
+        HWND big = CreateWindow("Recorder", "Big", WS_OVERLAPPEDWINDOW, c.x, c.y, c.width, c.height,
+                                nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(big, nullptr) << c.name;
         RECT frame;
         GetWindowRect(big, &frame);
