@@ -90,7 +90,7 @@ void RecolorAt(HWND hwnd, LPARAM lParam)
     paused = 1;
     RecolorByClick(hwnd, static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
                    static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam))),
-                   &colorScheme, mainTable);
+                   &colorScheme, MainTable);
     ResumeAfterPause();
 }
 

@@ -55,9 +55,11 @@ void SetColorsDialogTarget(HWND window, GameTable* (*currentTable)());
 BOOL ColorsDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 
 // --- Recolouring by a right click (recolor.cpp) ---
-// Finds the element under the client point (x, y) of table's picture, lets the user choose its
-// colour and, when it changed, stores it in scheme and the settings file and repaints.
-void RecolorByClick(HWND window, int x, int y, ColorScheme* scheme, GameTable* table);
+// Finds the element under the client point (x, y) of the window's table, lets the user choose its
+// colour and, when it changed, stores it in scheme and the settings file and repaints. The
+// window may be resized while the chooser is open, which replaces its table: currentTable gives
+// the one it shows at each use.
+void RecolorByClick(HWND window, int x, int y, ColorScheme* scheme, GameTable* (*currentTable)());
 // Runs the colour chooser on the element's current colour; TRUE with *color when the user
 // confirmed a different colour. Custom colours the user changed are saved unless cancelled.
 BOOL ChooseElementColor(GameTable* table, HWND owner, int element, COLORREF* color);

@@ -37,28 +37,44 @@ int FindClickedElement(int x, int y, GameTable* table)
 
 }  // namespace
 
-void RecolorByClick(HWND window, int x, int y, ColorScheme* scheme, GameTable* table)
+void RecolorByClick(HWND window, int x, int y, ColorScheme* scheme, GameTable* (*currentTable)())
 {
+    GameTable* table = currentTable();
+    if (table == nullptr) {
+        return;
+    }
     HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    HDC frame = table->frameSurface->dc;
     // Every piece must be drawn and every pixel readable, behind the near wall too.
     if (table->clipRegion != nullptr) {
-        SelectClipRgn(frame, nullptr);
+        SelectClipRgn(table->frameSurface->dc, nullptr);
     }
     const int element = FindClickedElement(x, y, table);
     RedrawScene(scheme, FALSE, FALSE, table);
+    if (table->clipRegion != nullptr) {
+        SelectClipRgn(table->frameSurface->dc, table->clipRegion);
+    }
     SetCursor(previous);
 
     COLORREF color = 0;
-    if (element != NoElement && ChooseElementColor(table, window, element, &color)) {
-        SetSchemeColor(scheme, element, color);
-        WriteColorSetting(ColorKeyName(element), color);
-        RedrawScene(scheme, TRUE, FALSE, table);
-        InvalidateRect(window, nullptr, FALSE);
+    if (element == NoElement || !ChooseElementColor(table, window, element, &color)) {
+        return;
     }
+    SetSchemeColor(scheme, element, color);
+    WriteColorSetting(ColorKeyName(element), color);
+    // A resize during the chooser may have replaced the table (or the window may be gone).
+    table = currentTable();
+    if (table == nullptr) {
+        return;
+    }
+    // The scene is drawn whole; the near wall's clip applies to the bodies only.
     if (table->clipRegion != nullptr) {
-        SelectClipRgn(frame, table->clipRegion);
+        SelectClipRgn(table->frameSurface->dc, nullptr);
     }
+    RedrawScene(scheme, TRUE, FALSE, table);
+    if (table->clipRegion != nullptr) {
+        SelectClipRgn(table->frameSurface->dc, table->clipRegion);
+    }
+    InvalidateRect(window, nullptr, FALSE);
 }
 
 BOOL ChooseElementColor(GameTable* table, HWND owner, int element, COLORREF* color)

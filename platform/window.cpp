@@ -173,8 +173,26 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
         window.y = (y == CW_USEDEFAULT ? placed : y) - frame.top;
         const int defaultWidth = 400;
         const int defaultHeight = 300;
-        const int w = width == CW_USEDEFAULT ? defaultWidth : width;
-        const int h = height == CW_USEDEFAULT ? defaultHeight : height;
+        int w = width == CW_USEDEFAULT ? defaultWidth : width;
+        int h = height == CW_USEDEFAULT ? defaultHeight : height;
+        // A new top-level window fits the screen's work area, whatever size it asks for (one
+        // remembered from a larger screen, say); placed by default, it lies inside it, so that
+        // its caption can be reached.
+        const RECT area = S().backend->WorkArea();
+        if (area.right > area.left && area.bottom > area.top) {
+            w = std::min(w, static_cast<int>(area.right - area.left));
+            h = std::min(h, static_cast<int>(area.bottom - area.top));
+            if (x == CW_USEDEFAULT) {
+                window.x = std::clamp(window.x + frame.left, static_cast<int>(area.left),
+                                      static_cast<int>(area.right) - w) -
+                           frame.left;
+            }
+            if (y == CW_USEDEFAULT) {
+                window.y = std::clamp(window.y + frame.top, static_cast<int>(area.top),
+                                      static_cast<int>(area.bottom) - h) -
+                           frame.top;
+            }
+        }
         window.clientWidth = std::max(w - (frame.right - frame.left), 0);
         window.clientHeight = std::max(h - (frame.bottom - frame.top), 0);
     }

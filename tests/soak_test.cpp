@@ -1,10 +1,12 @@
 // A long seeded game of the whole program under the headless backend: a scripted player moves
 // and clicks the mouse, opens and closes menus and every dialog, resizes the window from 1 x 1
-// to 4096 x 4096 and to zero-sized client areas, minimises and maximises it, changes the view
-// angle and the colours, starts new games and answers the end of a match either way, now and
-// then with bitmaps running out. Throughout, the platform's GDI objects, DCs and windows stay
-// bounded and the settings file parses and agrees with the program; after every run of WinMain
-// nothing is left behind. Under the sanitizers the same run finds leaks and memory errors.
+// to 4096 x 4096 and to zero-sized client areas, minimises and maximises it (also while a
+// dialog, a message box or the colour chooser is open over it, as a window manager that
+// ignores the owner's disabled state would), changes the view angle and the colours, starts
+// new games and answers the end of a match either way, now and then with bitmaps running out.
+// Throughout, the platform's GDI objects, DCs and windows stay bounded and the settings file
+// parses and agrees with the program; after every run of WinMain nothing is left behind. Under
+// the sanitizers the same run finds leaks and memory errors.
 //
 // BRISK_SOAK_TICKS sets the accepted game ticks to play (default 20,000; the long form is
 // 1,000,000 or more), BRISK_SOAK_SEED the player's seed (default 1).
@@ -220,7 +222,15 @@ public:
             if (box.text.find("Not enough memory") != std::string::npos) {
                 ++f_.memoryBoxes;
             }
+            if (Percent() < 30) {
+                ChangeWindowInsideLoop("a message box");
+            }
             QueueAnswer();
+        };
+        backend.onColorChooser = [this](const HeadlessBackend::ColorChooserCall&) {
+            if (Percent() < 40) {
+                ChangeWindowInsideLoop("the colour chooser");
+            }
         };
         QueueAnswer();
         ScheduleAct(20);
@@ -258,7 +268,7 @@ private:
         });
     }
 
-    void Note(const char* kind) { ++f_.done[kind]; }
+    void Note(const std::string& kind) { ++f_.done[kind]; }
 
     void CheckPlatform()
     {
@@ -485,6 +495,28 @@ private:
         }
     }
 
+    // What a window manager that ignores the owner's disabled state does while a modal loop
+    // runs over the main window.
+    void ChangeWindowInsideLoop(const std::string& loop)
+    {
+        HWND window = mainWindow;
+        if (window == nullptr) {
+            return;
+        }
+        const int kind = Percent();
+        if (kind < 45) {
+            Note("resize inside " + loop);
+            app_.backend.ResizeClient(window, Between(0, 900), Between(0, 700));
+        } else if (kind < 70) {
+            Note("minimise and restore inside " + loop);
+            app_.backend.Minimize(window);
+            app_.backend.Restore(window);
+        } else {
+            Note("maximise inside " + loop);
+            app_.backend.Maximize(window);
+        }
+    }
+
     void OpenDialog(DialogKind kind, UINT command)
     {
         if (kind == DialogKind::Angle && Percent() < 10) {
@@ -515,6 +547,14 @@ private:
             app_.backend.After(at, [this, dialog, kind] {
                 if (IsWindow(dialog)) {
                     DialogStep(dialog, kind);
+                }
+            });
+        }
+        if (Percent() < 40) {
+            at += static_cast<DWORD>(Between(1, 80));
+            app_.backend.After(at, [this, dialog] {
+                if (IsWindow(dialog)) {
+                    ChangeWindowInsideLoop("a dialog");
                 }
             });
         }
@@ -701,8 +741,11 @@ TEST(SoakTest, ScriptedPlayerKeepsThePlatformAndTheSettingsInBalance)
         firstRunKb, endKb, peakKb);
     EXPECT_GE(f.ticks, tickBudget);
     // The player got round to the program's main paths.
-    for (const char* kind : {"click", "right-click recolour", "resize", "menu opened and closed",
-                             "new game", "view angle scrolled"}) {
+    for (const char* kind :
+         {"click", "right-click recolour", "resize", "menu opened and closed", "new game",
+          "view angle scrolled", "resize inside a dialog", "maximise inside a dialog",
+          "minimise and restore inside a dialog", "resize inside the colour chooser",
+          "maximise inside the colour chooser", "resize inside a message box"}) {
         EXPECT_GT(f.done[kind], 0) << kind;
     }
 }

@@ -67,6 +67,35 @@ TEST_F(WindowTest, AdjustedRectGivesExactlyTheClientSizeAsked)
               nullptr);
 }
 
+TEST_F(WindowTest, NewTopLevelWindowFitsTheWorkArea)
+{
+    struct Case {
+        const char* name;
+        int x, y, width, height;
+        RECT expected;  // the whole window, in screen coordinates
+    };
+    driver.backend.screenWidth = 800;
+    driver.backend.screenHeight = 600;
+    constexpr int Any = CW_USEDEFAULT;
+    const Case cases[] = {
+        {"larger than the screen", Any, Any, 5000, 5000, {0, 0, 800, 600}},
+        {"wider only, placed by default", Any, Any, 900, 200, {0, 100, 800, 300}},
+        {"fits where placed by default", Any, Any, 500, 400, {100, 100, 600, 500}},
+        {"fits, but runs off the bottom", Any, Any, 300, 580, {100, 20, 400, 600}},
+        // A place the program gives is its own choice; only the size is reduced.
+        {"placed by the program", 50, 60, 5000, 300, {50, 60, 850, 360}},
+    };
+    for (const Case& c : cases) {
+        HWND big = CreateWindow("Recorder", "Big", WS_OVERLAPPEDWINDOW, c.x, c.y, c.width, c.height,
+                                nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(big, nullptr) << c.name;
+        RECT frame;
+        GetWindowRect(big, &frame);
+        EXPECT_EQ(frame, c.expected) << c.name;
+        DestroyWindow(big);
+    }
+}
+
 TEST_F(WindowTest, SizesReportedForShowMaximiseMinimiseAndRestore)
 {
     ShowWindow(hwnd, SW_SHOWNORMAL);

@@ -144,6 +144,9 @@ bool HeadlessBackend::ChooseColor(HWND, HWND chooser, COLORREF* color, COLORREF 
     GetWindowText(chooser, title, sizeof title);
     colorChoosers.push_back(
         ColorChooserCall{title, *color, std::vector<COLORREF>(custom, custom + 16)});
+    if (onColorChooser) {
+        onColorChooser(colorChoosers.back());
+    }
     if (colorChoices.empty()) {
         return false;
     }

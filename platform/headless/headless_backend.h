@@ -68,6 +68,9 @@ public:
     std::vector<ColorChoice> colorChoices;
     // Called while a message box is open (after it is recorded, before it answers).
     std::function<void(const MessageBoxCall&)> onMessageBox;
+    // Called while the colour chooser is open (after it is recorded, before it answers). Like
+    // onMessageBox, it may act on the owner as a window manager would, resizing it for one.
+    std::function<void(const ColorChooserCall&)> onColorChooser;
     // Called when a modal dialog has been shown, before its loop runs: the user's turn. Left
     // unset, the user's actions come from the script (At, After) while the dialog's loop waits.
     std::function<void(HWND dialog)> onDialog;
@@ -116,6 +119,7 @@ public:
     bool PlayWave(const BYTE* image, std::size_t size) override;
     void StopWave() override { ++soundStops; }
     bool Help(HWND owner, const char* file, UINT command) override;
+    RECT WorkArea() override { return RECT{0, 0, screenWidth, screenHeight}; }
     std::string ConfigDirectory() override { return configDirectory; }
     DWORD WinFlags() override { return winFlags; }
 

@@ -9,15 +9,20 @@
 #include "platform/qt/qt_sound.h"
 #include "platform/qt/qt_window.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QTextBrowser>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -49,10 +54,77 @@ QMessageBox::Icon MessageIcon(UINT type)
     }
 }
 
+// Holds a window still for the length of one modal call.
+class GeometryHold {
+public:
+    explicit GeometryHold(QtWindow* window) : window_(window)
+    {
+        if (window_ != nullptr) {
+            window_->HoldGeometry();
+        }
+    }
+    ~GeometryHold()
+    {
+        if (window_ != nullptr) {
+            window_->ReleaseGeometry();
+        }
+    }
+    GeometryHold(const GeometryHold&) = delete;
+    GeometryHold& operator=(const GeometryHold&) = delete;
+
+private:
+    QPointer<QtWindow> window_;
+};
+
+// X11's DestroyNotify as the xcb platform plugin hands it over, declared here so that the
+// backend needs no X11 headers.
+struct XcbDestroyNotify {
+    std::uint8_t responseType;
+    std::uint8_t pad0;
+    std::uint16_t sequence;
+    std::uint32_t event;
+    std::uint32_t window;
+};
+constexpr std::uint8_t XcbDestroyNotifyCode = 17;
+
 }  // namespace
+
+// A native window destroyed from outside (xdotool windowclose, a killed window manager's
+// client list) leaves the program nothing to show: it closes the core window as the close
+// button would, so that the program ends the usual way.
+class NativeDestroyWatch : public QAbstractNativeEventFilter {
+public:
+    explicit NativeDestroyWatch(std::function<HWND(WId)> find) : find_(std::move(find)) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto* event = static_cast<const XcbDestroyNotify*>(message);
+        if ((event->responseType & 0x7F) != XcbDestroyNotifyCode) {
+            return false;
+        }
+        if (HWND hwnd = find_(static_cast<WId>(event->window))) {
+            InputClose(hwnd);
+        }
+        return false;
+    }
+
+private:
+    std::function<HWND(WId)> find_;
+};
 
 QtBackend::QtBackend() : wave_(std::make_unique<WaveOutput>())
 {
+    // Qt's colour chooser keeps its custom colours in a settings file of its own; the program
+    // keeps them in its own file and leaves no other behind, so Qt's is put where none can be
+    // written.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    destroyWatch_ =
+        std::make_unique<NativeDestroyWatch>([this](WId id) { return WindowOfNativeId(id); });
+    QCoreApplication::instance()->installNativeEventFilter(destroyWatch_.get());
     clock_.start();
     wakeTimer_.setSingleShot(true);
     yieldTimer_.setSingleShot(true);
@@ -62,6 +134,9 @@ QtBackend::QtBackend() : wave_(std::make_unique<WaveOutput>())
 
 QtBackend::~QtBackend()
 {
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->removeNativeEventFilter(destroyWatch_.get());
+    }
     delete help_;
     for (QPointer<DialogMirror>& dialog : dialogs_) {
         delete dialog;
@@ -120,6 +195,26 @@ QWidget* QtBackend::DialogParent(HWND owner) const
         }
         if (QtWindow* window = Find(hwnd)) {
             return window;
+        }
+    }
+    return nullptr;
+}
+
+QtWindow* QtBackend::OwnerWindow(HWND owner) const
+{
+    for (HWND hwnd = owner; hwnd != nullptr; hwnd = GetParent(hwnd)) {
+        if (QtWindow* window = Find(hwnd)) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+HWND QtBackend::WindowOfNativeId(WId id) const
+{
+    for (const auto& [hwnd, window] : windows_) {
+        if (window->internalWinId() == id && id != 0) {
+            return hwnd;
         }
     }
     return nullptr;
@@ -235,6 +330,10 @@ void QtBackend::Present(HWND hwnd, const RECT& rect)
 // without a loop of its own.
 void QtBackend::DialogStarted(HWND dialog)
 {
+    if (QtWindow* owner = OwnerWindow(GetParent(dialog))) {
+        owner->HoldGeometry();
+        heldByDialog_[dialog] = owner;
+    }
     auto* mirror = new DialogMirror(dialog, pointer_, DialogParent(GetParent(dialog)));
     mirror->onInput = [this] { dialogInput_ = true; };
     dialogs_.emplace_back(mirror);
@@ -243,6 +342,12 @@ void QtBackend::DialogStarted(HWND dialog)
 
 void QtBackend::DialogEnded(HWND dialog)
 {
+    if (auto held = heldByDialog_.find(dialog); held != heldByDialog_.end()) {
+        if (held->second != nullptr) {
+            held->second->ReleaseGeometry();
+        }
+        heldByDialog_.erase(held);
+    }
     auto found =
         std::find_if(dialogs_.begin(), dialogs_.end(), [dialog](const QPointer<DialogMirror>& d) {
             return d != nullptr && d->Dialog() == dialog;
@@ -272,6 +377,7 @@ void QtBackend::Reactivate(QWidget* window)
 
 int QtBackend::MessageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
+    GeometryHold hold(OwnerWindow(owner));
     QPointer<QWidget> parent = DialogParent(owner);
     QMessageBox box(parent);
     box.setWindowTitle(QString::fromUtf8(caption));
@@ -300,6 +406,7 @@ bool QtBackend::ChooseColor(HWND owner, HWND chooser, COLORREF* color, COLORREF 
     for (int i = 0; i < 16; ++i) {
         QColorDialog::setCustomColor(i, ToQColor(custom[i]));
     }
+    GeometryHold hold(OwnerWindow(owner));
     QPointer<QWidget> parent = DialogParent(owner);
     QColorDialog dialog(ToQColor(*color), parent);
     // Qt's own dialog: a desktop's native one may not carry the custom colours.
@@ -403,6 +510,16 @@ bool QtBackend::Help(HWND, const char*, UINT command)
     help_->raise();
     help_->activateWindow();
     return true;
+}
+
+RECT QtBackend::WorkArea()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return RECT{0, 0, 0, 0};
+    }
+    const QRect area = screen->availableGeometry();
+    return RECT{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
 }
 
 std::string QtBackend::ConfigDirectory()

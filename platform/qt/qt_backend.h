@@ -16,6 +16,7 @@
 #include <vector>
 
 class DialogMirror;
+class NativeDestroyWatch;
 class QDialog;
 class QMainWindow;
 class QWidget;
@@ -71,6 +72,7 @@ public:
 
     bool Help(HWND owner, const char* file, UINT command) override;
 
+    RECT WorkArea() override;
     std::string ConfigDirectory() override;
     DWORD WinFlags() override;
 
@@ -80,6 +82,10 @@ private:
     DialogMirror* FindDialog(HWND hwnd) const;
     QWidget* DialogParent(HWND owner) const;
     static void Reactivate(QWidget* window);
+    // The top-level window under owner (owner itself, or the one a dialog of it sits over).
+    QtWindow* OwnerWindow(HWND owner) const;
+    // The core window whose native window has this X11 id; null when none.
+    HWND WindowOfNativeId(WId id) const;
     void BuryDeadWindows();
 
     QElapsedTimer clock_;
@@ -94,6 +100,9 @@ private:
     std::vector<QPointer<DialogMirror>> dialogs_;
     std::vector<QPointer<DialogMirror>> deadDialogs_;
     bool dialogInput_ = false;  // a dialog fed input to the core since the last wait
+    // The windows held still by each open dialog's loop.
+    std::map<HWND, QPointer<QtWindow>> heldByDialog_;
+    std::unique_ptr<NativeDestroyWatch> destroyWatch_;
     QPointer<QWidget> captured_;
     std::unique_ptr<WaveOutput> wave_;
     QPointer<QTextBrowser> help_;

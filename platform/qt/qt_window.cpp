@@ -5,6 +5,7 @@
 #include "platform/resource.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QMenuBar>
@@ -12,6 +13,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -195,6 +199,30 @@ void QtWindow::Present(const RECT& rect)
     client_->update(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
 }
 
+void QtWindow::HoldGeometry()
+{
+    if (holds_++ > 0) {
+        return;
+    }
+    freeMinimum_ = minimumSize();
+    freeMaximum_ = maximumSize();
+    // Equal size hints make the window manager offer no resize and no maximise.
+    if (!isMaximized() && !isMinimized() && !isFullScreen()) {
+        setFixedSize(size());
+    }
+}
+
+void QtWindow::ReleaseGeometry()
+{
+    if (holds_ == 0 || --holds_ > 0) {
+        return;
+    }
+    setMinimumSize(freeMinimum_);
+    setMaximumSize(freeMaximum_);
+    // Not at once: the core's modal call has yet to return to the code that opened it.
+    ReportGeometrySoon();
+}
+
 void QtWindow::closeEvent(QCloseEvent* event)
 {
     // The core decides: its window procedure destroys the window, and that deletes this one.
@@ -213,7 +241,35 @@ void QtWindow::changeEvent(QEvent* event)
 void QtWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
+    KeepCaptionOnScreen();
     ReportOrigin();
+}
+
+// A caption off every screen leaves the user no way to move the window or reach its buttons:
+// bring it back onto the primary screen's work area.
+void QtWindow::KeepCaptionOnScreen()
+{
+    if (!isVisible() || isMinimized() || isMaximized() || isFullScreen()) {
+        return;
+    }
+    const QRect frame = frameGeometry();
+    // With no window manager there is no caption: the menu bar's top row stands for it.
+    const QRect caption(frame.left(), frame.top(), frame.width(),
+                        std::max(geometry().top() - frame.top(), 1));
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().intersects(caption)) {
+            return;
+        }
+    }
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary == nullptr) {
+        return;
+    }
+    const QRect area = primary->availableGeometry();
+    const int x = std::clamp(frame.left(), area.left(),
+                             std::max(area.left(), area.right() + 1 - frame.width()));
+    const int y = std::clamp(frame.top(), area.top(), area.bottom() + 1 - caption.height());
+    move(x, y);
 }
 
 void QtWindow::showEvent(QShowEvent* event)
@@ -226,6 +282,7 @@ void QtWindow::showEvent(QShowEvent* event)
             resize(size() + (wantedClient_ - client_->size()));
         }
     }
+    KeepCaptionOnScreen();
     ReportOrigin();
 }
 
@@ -238,7 +295,7 @@ void QtWindow::ReportGeometrySoon()
 
 void QtWindow::ReportGeometry()
 {
-    if (!isVisible()) {
+    if (!isVisible() || holds_ > 0) {
         return;
     }
     if (isMinimized()) {

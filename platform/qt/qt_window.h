@@ -47,6 +47,12 @@ public:
     void Refresh();
     void Show(int cmdShow);
     void Present(const RECT& rect);
+    // While a modal loop of the core runs over this window, the user cannot resize it, and what
+    // the window manager does to its size anyway reaches the core once, after the loop. Holds
+    // nest.
+    void HoldGeometry();
+    void ReleaseGeometry();
+    bool GeometryHeld() const { return holds_ > 0; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -58,6 +64,7 @@ private:
     void ReportGeometrySoon();
     void ReportGeometry();
     void ReportOrigin();
+    void KeepCaptionOnScreen();
 
     HWND hwnd_;
     ClientView* client_;
@@ -70,6 +77,9 @@ private:
     std::optional<QPoint> reportedOrigin_;
     // Size and state changes arrive as separate native events; the report waits for both.
     QTimer geometryTimer_;
+    int holds_ = 0;
+    QSize freeMinimum_;
+    QSize freeMaximum_;
     std::string title_;
     HICON icon_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
@@ -120,6 +121,86 @@ TEST_F(QtBackendTest, ColorChooserCarriesTitleInitialAndCustomColours)
     });
     EXPECT_FALSE(backend->ChooseColor(hwnd, chooser, &color, custom));
     EXPECT_EQ(color, RGB(200, 100, 50));
+}
+
+// While a box or the chooser is open over the window, the user cannot resize it, and a size the
+// window manager forces anyway reaches the core once, after the box, not inside it.
+TEST_F(QtBackendTest, SizeChangesWaitUntilTheModalLoopEnds)
+{
+    HWND chooser = CreateWindow("QtTestWindow", "Chooser", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50,
+                                nullptr, nullptr, nullptr, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"message box", [this] { MessageBox(hwnd, "Text", "Caption", MB_OK); }},
+        {"colour chooser",
+         [this, chooser] {
+             COLORREF color = 0;
+             COLORREF custom[16] = {};
+             backend->ChooseColor(hwnd, chooser, &color, custom);
+         }},
+    };
+    ShowAndSettle();
+    for (const Case& c : cases) {
+        seen.clear();
+        const QSize before = client->size();
+        bool fixedWhileOpen = false;
+        std::vector<Seen> sizesWhileOpen;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            fixedWhileOpen = window->minimumSize() == window->maximumSize() &&
+                             window->maximumSize() == window->size();
+            // A window manager that ignores the size hints.
+            window->setMinimumSize(0, 0);
+            window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            window->resize(window->size() + QSize(30, 20));
+            QTimer::singleShot(200, [&, box] {
+                sizesWhileOpen = SeenOf(WM_SIZE);
+                if (box != nullptr) {
+                    box->close();
+                }
+            });
+        });
+        c.open();
+        EXPECT_TRUE(fixedWhileOpen) << c.name;
+        EXPECT_TRUE(sizesWhileOpen.empty()) << c.name;
+        EXPECT_TRUE(SeenOf(WM_SIZE).empty()) << c.name << ": delivered inside the modal call";
+        ASSERT_TRUE(PumpUntil([this] { return !SeenOf(WM_SIZE).empty(); })) << c.name;
+        Settle(50);
+        const QSize after = before + QSize(30, 20);
+        EXPECT_EQ(client->size(), after) << c.name;
+        EXPECT_EQ(SeenOf(WM_SIZE), (std::vector<Seen>{{WM_SIZE, SIZE_RESTORED,
+                                                       MAKELPARAM(after.width(), after.height())}}))
+            << c.name;
+        EXPECT_NE(window->minimumSize(), window->maximumSize()) << c.name << ": still fixed";
+    }
+}
+
+// Qt's chooser keeps custom colours in a settings file of Qt's own; the program keeps its own.
+TEST_F(QtBackendTest, ColorChooserLeavesNoQtSettingsFile)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    HWND chooser = CreateWindow("QtTestWindow", "Chooser", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50,
+                                nullptr, nullptr, nullptr, nullptr);
+    COLORREF color = RGB(1, 2, 3);
+    COLORREF custom[16] = {};
+    WhenModal<QColorDialog>([](QColorDialog* dialog) {
+        QColorDialog::setCustomColor(4, QColor(9, 8, 7));
+        dialog->accept();
+    });
+    EXPECT_TRUE(backend->ChooseColor(hwnd, chooser, &color, custom));
+    EXPECT_EQ(custom[4], RGB(9, 8, 7));
+    Settle(50);
+    qputenv("XDG_CONFIG_HOME", previous);
+    EXPECT_TRUE(QDir(config.path()).isEmpty())
+        << "left: " << QDir(config.path()).entryList().join(' ').toStdString();
+    // Wherever Qt would put its own file, none is there.
+    EXPECT_FALSE(QFile::exists(QSettings(QSettings::UserScope, "QtProject").fileName()));
 }
 
 TEST_F(QtBackendTest, HelpOpensTheDocumentAndQuitClosesIt)

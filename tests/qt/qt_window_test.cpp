@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScreen>
 
 namespace qt_test {
 namespace {
@@ -181,6 +182,26 @@ TEST_F(QtWindowTest, ConfinedPointerIsWarpedBackAndReportedAtTheEdge)
     Settle(20);
     ASSERT_FALSE(SeenOf(WM_MOUSEMOVE).empty());
     EXPECT_EQ(SeenOf(WM_MOUSEMOVE).back(), (Seen{WM_MOUSEMOVE, 0, Pair(150, 5)}));
+}
+
+TEST_F(QtWindowTest, CaptionMovedOffEveryScreenComesBackOntoTheScreen)
+{
+    ShowAndSettle();
+    const QRect area = window->screen()->availableGeometry();
+    for (const QPoint away :
+         {QPoint(-5000, -5000), QPoint(area.right() + 100, 10), QPoint(10, area.bottom() + 100)}) {
+        window->move(away);
+        Settle(50);
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(area.contains(frame.topLeft()) || area.contains(frame.topRight()))
+            << "moved to " << away.x() << "," << away.y() << ", now at " << frame.x() << ","
+            << frame.y();
+    }
+    // A place on the screen is left alone.
+    const QPoint inside = area.topLeft() + QPoint(30, 40);
+    window->move(inside);
+    Settle(50);
+    EXPECT_EQ(window->frameGeometry().topLeft(), inside);
 }
 
 TEST_F(QtWindowTest, CloseButtonAsksTheCoreWhichDestroysTheWindow)

@@ -1,0 +1,287 @@
+#!/usr/bin/env bash
+# The real brisk program under a window manager (openbox) that does what a user or a hostile
+# desktop may do: resize and maximise the main window while the colour chooser is open over
+# it, open a window whose remembered size is larger than the screen, and destroy the native
+# window from outside. Each scenario has an Xvfb display, an openbox and a settings directory
+# of its own.
+#
+# Usage: tests/e2e/hostile_wm.sh BRISK ARTIFACT-DIR
+#
+# Prints one line per check and 'N passed, N failed'; exits non-zero on any failure. A failed
+# check keeps a screenshot, the program's output and its settings file under
+# ARTIFACT-DIR/<scenario>/. Waiting is done by polling, as in run.sh.
+set -uo pipefail
+
+if [ $# -lt 2 ]; then
+    echo "usage: $0 BRISK ARTIFACT-DIR" >&2
+    exit 2
+fi
+brisk=$(realpath "$1")
+artifacts=$(realpath -m "$2")
+
+for tool in Xvfb openbox xdotool xprop xwininfo import convert; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "FAIL setup: $tool is not installed (scripts/deps.sh installs it)"
+        echo "0 passed, 1 failed"
+        exit 1
+    fi
+done
+
+screen_w=1280
+screen_h=1024
+tmp=$(mktemp -d /tmp/brisk-hostile-XXXXXX)
+passed=0
+failed=0
+scenario=""
+scenario_failed=0
+work=""
+xvfb_pid=""
+wm_pid=""
+game_pid=""
+exit_code=""
+window=""
+shot=""
+seen=""
+
+stop_processes() {
+    local pid
+    for pid in "$game_pid" "$wm_pid" "$xvfb_pid"; do
+        if [ -n "$pid" ]; then
+            kill "$pid" 2>/dev/null
+            wait "$pid" 2>/dev/null
+        fi
+    done
+    game_pid=""
+    wm_pid=""
+    xvfb_pid=""
+}
+trap 'stop_processes; rm -rf "$tmp"' EXIT
+
+pass() {
+    echo "ok   $scenario: $1"
+    passed=$((passed + 1))
+}
+
+fail() {  # NAME DETAIL
+    echo "FAIL $scenario: $1 ($2)"
+    failed=$((failed + 1))
+    scenario_failed=1
+    mkdir -p "$artifacts/$scenario"
+    if [ -n "$xvfb_pid" ] && screenshot; then
+        cp "$shot" "$artifacts/$scenario/$(printf '%02d' "$failed").png"
+    fi
+}
+
+expect() {  # NAME DETAIL COMMAND...
+    local name=$1 detail=$2
+    shift 2
+    if "$@"; then pass "$name"; else fail "$name" "$detail"; fi
+}
+
+eventually() {  # SECONDS COMMAND...
+    local deadline=$((SECONDS + $1))
+    shift
+    while ! "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.2
+    done
+}
+
+screenshot() {
+    shot=$work/shot.png
+    import -silent -window root "$shot" 2>/dev/null
+}
+
+wm_ready() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# A display of its own with openbox managing it; on failure seen says what failed.
+start_display() {
+    Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    if ! eventually 30 grep -q '[0-9]' "$work/display"; then
+        seen="Xvfb gave no display number: $(tail -n 3 "$work/xvfb.log")"
+        return 1
+    fi
+    DISPLAY=:$(head -1 "$work/display")
+    export DISPLAY
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    if ! eventually 30 wm_ready; then
+        seen="openbox did not take the display $DISPLAY: $(tail -n 3 "$work/openbox.log")"
+        return 1
+    fi
+}
+
+# Starts a scenario: display and window manager, the settings directory (SETTINGS-TEXT as
+# zirove.ini when given) and the program; sets window to the program's main window.
+start_scenario() {  # NAME [SETTINGS-TEXT]
+    scenario=$1
+    scenario_failed=0
+    work=$tmp/$scenario
+    rm -rf "${artifacts:?}/$scenario"
+    mkdir -p "$work/config/brisk"
+    [ $# -ge 2 ] && printf '%s' "$2" >"$work/config/brisk/zirove.ini"
+    if ! start_display; then
+        fail "Xvfb and openbox start" "$seen"
+        return 1
+    fi
+    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/config" \
+        "$brisk" >"$work/brisk.log" 2>&1 &
+    game_pid=$!
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Brisk!$' 2>/dev/null | head -1)
+    if [ -z "$window" ]; then
+        fail "the window \"Brisk!\" appears" "none within 30 s: $(tail -3 "$work/brisk.log")"
+        return 1
+    fi
+}
+
+end_scenario() {
+    stop_processes
+    if [ "$scenario_failed" -ne 0 ]; then
+        mkdir -p "$artifacts/$scenario"
+        cp "$work/brisk.log" "$work/config/brisk/zirove.ini" "$artifacts/$scenario/" 2>/dev/null
+    fi
+    unset DISPLAY
+}
+
+# X Y W H of a window (its client part, without the window manager's frame), from xwininfo:
+# xdotool's geometry of a reframed window counts the frame's offset twice.
+geometry() {  # WINDOW
+    xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
+        END { if (w == "") exit 1; print x, y, w, h }'
+}
+
+# The value of KEY in the settings file (the program writes it in one form).
+setting() {  # KEY
+    sed -n "s/^$1=//p" "$work/config/brisk/zirove.ini" 2>/dev/null | tr -d '\r'
+}
+
+window_open() {  # TITLE
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1
+}
+
+# pixel_is X Y R,G,B: a screen pixel on a new screenshot.
+pixel_is() {
+    screenshot || return 1
+    seen=$(convert "$shot" -format "%[fx:round(255*p{$1,$2}.r)],%[fx:round(255*p{$1,$2}.g)],%[fx:round(255*p{$1,$2}.b)]" info: 2>/dev/null)
+    [ "$seen" = "$3" ]
+}
+
+ended() {  # SECONDS: waits for the program to end by itself; sets exit_code
+    local deadline=$((SECONDS + $1))
+    while kill -0 "$game_pid" 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+    wait "$game_pid"
+    exit_code=$?
+    game_pid=""
+}
+
+expect_exit_zero() {  # HOW
+    if ended 20; then
+        expect "$1 ends the program with exit code 0" "exit code $exit_code" test "$exit_code" -eq 0
+    else
+        fail "$1 ends the program" "still running 20 s later"
+    fi
+}
+
+exit_through_menu() {
+    timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null
+    xdotool key alt+g
+    sleep 0.5
+    xdotool key x
+    expect_exit_zero "Game > Exit"
+}
+
+# Right-click the table, and while the colour chooser is open, resize the main window and
+# maximise it by double-clicking its title bar; then type a colour into the chooser and OK.
+resize_under_chooser() {
+    start_scenario resize-under-chooser || return
+    local x y w h name chooser
+    read -r x y w h <<<"$(geometry "$window")"
+    # A quarter in from the left on the centre row is the playing surface, below the menu bar.
+    xdotool mousemove $((x + w / 4)) $((y + h / 2)) click 3
+    name="a right click on the surface opens the chooser \"TableSurfaceColor\""
+    if chooser=$(timeout 15 xdotool search --sync --onlyvisible --name '^TableSurfaceColor$' \
+        2>/dev/null | head -1) && [ -n "$chooser" ]; then
+        pass "$name"
+    else
+        fail "$name" "no such window"
+        return
+    fi
+    # The frame's title bar lies just above the client window: a double click there maximises.
+    xdotool mousemove $((x + w / 2)) $((y - 8)) click --repeat 2 --delay 80 1
+    sleep 0.5
+    xdotool windowsize "$window" 700 600
+    sleep 1
+    local now
+    now=$(geometry "$window")
+    expect "the main window keeps its size while the chooser is open" "it is $now, not $x $y $w $h" \
+        test "${now#* * }" = "$w $h"
+    # The chooser's "HTML:" field takes the colour as text.
+    timeout 10 xdotool windowactivate --sync "$chooser" 2>/dev/null
+    xdotool key alt+h ctrl+a
+    xdotool type '#ff0000'
+    xdotool key Return
+    name="OK closes the chooser"
+    if eventually 10 test -z "$(window_open TableSurfaceColor)"; then
+        pass "$name"
+    else
+        fail "$name" "it is still open"
+        return
+    fi
+    read -r x y w h <<<"$(geometry "$window")"
+    name="the surface shows the new colour (255,0,0)"
+    if eventually 10 pixel_is $((x + w * 3 / 10)) $((y + h * 6 / 10)) 255,0,0; then
+        pass "$name"
+    else
+        fail "$name" "it shows $seen"
+    fi
+    expect "the file holds TableSurfaceColor=255 0 0" "it holds '$(setting TableSurfaceColor)'" \
+        test "$(setting TableSurfaceColor)" = "255 0 0"
+    exit_through_menu
+    expect "the chooser left no QtProject.conf in the configuration folder" \
+        "found: $(find "$work/config" -name 'QtProject*' | tr '\n' ' ')" \
+        test -z "$(find "$work/config" -name 'QtProject*')"
+}
+
+# A size the game saved on a larger screen reopens within this one, its title bar on it.
+oversized_window() {
+    start_scenario oversized-window "$(printf '[Zirove]\nMaximize=0\nWindowWidth=5000\nWindowHeight=5000\n')" ||
+        return
+    local x y w h
+    sleep 1
+    read -r x y w h <<<"$(geometry "$window")"
+    expect "a saved 5000 x 5000 window opens within the ${screen_w} x ${screen_h} screen" \
+        "the client window is at ($x,$y), $w x $h" \
+        test "$x" -ge 0 -a "$y" -gt 0 -a $((x + w)) -le "$screen_w" -a $((y + h)) -le "$screen_h"
+    exit_through_menu
+}
+
+# The native window destroyed from outside ends the program as closing it would.
+window_destroyed() {
+    start_scenario window-destroyed || return
+    local x y w h
+    read -r x y w h <<<"$(geometry "$window")"
+    xdotool windowsize "$window" 480 $((h + 60))
+    eventually 10 test "$(setting WindowWidth)" = 480
+    xdotool windowclose "$window" 2>/dev/null
+    expect_exit_zero "xdotool windowclose"
+    expect "the settings are written as usual: WindowWidth=480" \
+        "the file holds WindowWidth=$(setting WindowWidth)" test "$(setting WindowWidth)" = 480
+}
+
+mkdir -p "$artifacts"
+for run in resize_under_chooser oversized_window window_destroyed; do
+    "$run"
+    end_scenario
+done
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
