@@ -103,7 +103,7 @@ TEST(WinMainTest, RefusesA286)
 {
     AppScenario app;
     app.backend.winFlags = WF_PMODE | WF_CPU286;
-    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.Run(), 1);
     ASSERT_EQ(app.backend.messageBoxes.size(), 1u);
     EXPECT_EQ(app.backend.messageBoxes[0].text, "This program requires a 386 or better CPU.");
     EXPECT_EQ(app.backend.messageBoxes[0].owner, nullptr);
