@@ -6,7 +6,6 @@
 #include "platform/qt/qt_dialog.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -81,7 +80,8 @@ bool ChoosePlatform()
 }
 
 // The desktop's icon in every size it was made in, looked up beside the program (installed:
-// <prefix>/share/icons; in the build tree: icons/), else in the icon theme.
+// <prefix>/share/icons; in the build tree: icons/). None elsewhere: the windows keep the class's
+// small picture, and the start does not wait for an icon theme to be searched.
 QIcon DesktopIcon(const QString& id)
 {
     const QString bin = QCoreApplication::applicationDirPath();
@@ -98,7 +98,7 @@ QIcon DesktopIcon(const QString& id)
             return icon;
         }
     }
-    return QIcon::fromTheme(id);
+    return QIcon();
 }
 
 }  // namespace
