@@ -17,6 +17,8 @@ std::int16_t gameRunning = 0;
 namespace {
 
 constexpr std::int16_t DefaultClientSize = 300;
+// The exit code of a start that ends before play, so that a script or a launcher can tell.
+constexpr int FailedStart = 1;
 
 bool RegisterMainClass()
 {
@@ -96,10 +98,10 @@ int WinMain(HINSTANCE instance, HINSTANCE prevInstance, const char*, int cmdShow
     if (prevInstance == nullptr) {
         if (GetWinFlags() & WF_CPU286) {
             MessageBox(nullptr, "This program requires a 386 or better CPU.", nullptr, MB_OK);
-            return 0;
+            return FailedStart;
         }
         if (!RegisterMainClass() || !RegisterPreviewClass()) {
-            return 0;
+            return FailedStart;
         }
     }
 
@@ -131,7 +133,7 @@ int WinMain(HINSTANCE instance, HINSTANCE prevInstance, const char*, int cmdShow
                                CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
                                nullptr, nullptr, appInstance, nullptr);
     if (window == nullptr) {
-        return 0;
+        return FailedStart;  // the main window has said why, if it could
     }
     ShowWindow(window, cmdShow);
     UpdateWindow(window);

@@ -190,7 +190,7 @@ TEST(MainWindowTest, FailedFirstTableEndsTheProgram)
     SetBitmapFailureAfter(0);
     const int code = app.Run();
     SetBitmapFailureAfter(-1);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, 1);
     ASSERT_EQ(app.backend.messageBoxes.size(), 1u);
     EXPECT_EQ(app.backend.messageBoxes[0].text, "Not enough memory to run BRISK!");
     EXPECT_EQ(app.backend.messageBoxes[0].caption, "Brisk!");

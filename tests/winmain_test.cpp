@@ -103,7 +103,7 @@ TEST(WinMainTest, RefusesA286)
 {
     AppScenario app;
     app.backend.winFlags = WF_PMODE | WF_CPU286;
-    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.Run(), 1);
     ASSERT_EQ(app.backend.messageBoxes.size(), 1u);
     EXPECT_EQ(app.backend.messageBoxes[0].text, "This program requires a 386 or better CPU.");
     EXPECT_EQ(app.backend.messageBoxes[0].owner, nullptr);
@@ -134,11 +134,12 @@ TEST(WinMainTest, ASecondCopyUsesTheFirstCopysClassesAndSkipsTheProcessorTest)
     AppScenario::ExpectNothingLeft();
 }
 
+// No message, but the exit code tells a script or a launcher that the start failed.
 TEST(WinMainTest, EndsQuietlyWhenNoWindowCanBeMade)
 {
     // A second copy without a first finds no class.
     AppScenario second;
-    EXPECT_EQ(second.Run(FakeInstance(1)), 0);
+    EXPECT_EQ(second.Run(FakeInstance(1)), 1);
     EXPECT_TRUE(second.backend.messageBoxes.empty());
     EXPECT_EQ(GetPlatformCounts().windows, 0);
 
@@ -148,7 +149,7 @@ TEST(WinMainTest, EndsQuietlyWhenNoWindowCanBeMade)
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "ZiroveWClass";
     ASSERT_TRUE(RegisterClass(&wc));
-    EXPECT_EQ(first.Run(), 0);
+    EXPECT_EQ(first.Run(), 1);
     EXPECT_TRUE(first.backend.messageBoxes.empty());
     EXPECT_EQ(GetPlatformCounts().windows, 0);
 }

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -380,9 +381,14 @@ int QtBackend::MessageBox(HWND owner, const char* text, const char* caption, UIN
     GeometryHold hold(OwnerWindow(owner));
     QPointer<QWidget> parent = DialogParent(owner);
     QMessageBox box(parent);
-    box.setWindowTitle(QString::fromUtf8(caption));
+    MakeFixedDialog(&box);
+    box.setWindowTitle(CaptionOrUntitled(QString::fromUtf8(caption)));
     box.setText(QString::fromUtf8(text));
     box.setIcon(MessageIcon(type));
+    if (box.icon() == QMessageBox::Warning || box.icon() == QMessageBox::Critical) {
+        // A failure the user must know of is said at the terminal too, in one line.
+        std::fprintf(stderr, "brisk: %s\n", text);
+    }
     QAbstractButton* yes = nullptr;
     QAbstractButton* no = nullptr;
     if ((type & 0xF) == MB_YESNO) {
@@ -411,6 +417,7 @@ bool QtBackend::ChooseColor(HWND owner, HWND chooser, COLORREF* color, COLORREF 
     QColorDialog dialog(ToQColor(*color), parent);
     // Qt's own dialog: a desktop's native one may not carry the custom colours.
     dialog.setOption(QColorDialog::DontUseNativeDialog);
+    MakeFixedDialog(&dialog);
     char title[256] = "";
     if (GetWindowText(chooser, title, sizeof title) > 0) {
         dialog.setWindowTitle(QString::fromUtf8(title));

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -119,6 +120,8 @@ Qt::Alignment StaticAlignment(DWORD style)
     }
 }
 
+QString untitledCaption;
+
 int ScrollPosition(HWND bar)
 {
     ScrollView view{0, 0, 0};
@@ -128,12 +131,32 @@ int ScrollPosition(HWND bar)
 
 }  // namespace
 
+void SetUntitledCaption(const QString& caption)
+{
+    untitledCaption = caption;
+}
+
+QString CaptionOrUntitled(const QString& title)
+{
+    return title.isEmpty() ? untitledCaption : title;
+}
+
+void MakeFixedDialog(QDialog* dialog)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    if (dialog->layout() != nullptr) {
+        dialog->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    }
+}
+
 DialogMirror::DialogMirror(HWND dialog, PointerControl& pointer, QWidget* parent)
     : QDialog(parent), dialog_(dialog)
 {
     WindowView view{};
     GetWindowView(dialog, &view);
-    setWindowTitle(FromCore(view.title));
+    MakeFixedDialog(this);
+    setWindowTitle(CaptionOrUntitled(FromCore(view.title)));
     setGeometry(view.rect.left, view.rect.top, view.clientWidth, view.clientHeight);
     setFixedSize(view.clientWidth, view.clientHeight);
     setEnabled(view.enabled);
@@ -348,7 +371,7 @@ void DialogMirror::Refresh(HWND hwnd)
         return;
     }
     if (hwnd == dialog_) {
-        setWindowTitle(FromCore(view.title));
+        setWindowTitle(CaptionOrUntitled(FromCore(view.title)));
         setEnabled(view.enabled);
         return;
     }

@@ -14,6 +14,14 @@ class PointerControl;
 class QLineEdit;
 class QScrollBar;
 
+// The title of a dialog, message box or colour chooser whose own is empty: the program's name
+// (Qt would show the binary's).
+void SetUntitledCaption(const QString& caption);
+QString CaptionOrUntitled(const QString& title);
+// A title bar with a close button only, and a size the window manager may not change: no
+// minimise or maximise for a dialog.
+void MakeFixedDialog(QDialog* dialog);
+
 class DialogMirror : public QDialog {
 public:
     // Builds the widgets hidden; Start shows them.

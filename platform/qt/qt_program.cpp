@@ -1,40 +1,141 @@
-// The program's start on Qt.
+// The program's start on Qt: the platform plugin, Qt's messages, the desktop's names and icon.
 #include "platform/qt/qt_program.h"
 
 #include "platform/platform.h"
 #include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_dialog.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLibraryInfo>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
-int RunQtProgram(int argc, char** argv, const ResourceScript* resources,
+namespace {
+
+constexpr const char* NoDisplay =
+    "brisk: cannot connect to a display (is DISPLAY or WAYLAND_DISPLAY set?)\n";
+
+bool showQtMessages = false;
+bool openingDisplay = false;  // while QApplication connects to the display
+
+// Qt and its plugins talk a lot on a normal start (runtime directory, sound server, fonts);
+// a player at a terminal sees only the program's own failures unless asked.
+void FilterQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (showQtMessages) {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    }
+    if (type == QtFatalMsg && openingDisplay) {
+        // No platform plugin could start: Qt would abort with advice about reinstalling.
+        std::fputs(NoDisplay, stderr);
+        std::_Exit(1);
+    }
+    if (type == QtFatalMsg && !showQtMessages) {
+        std::fprintf(stderr, "brisk: %s\n", qPrintable(text));
+    }
+}
+
+// A platform plugin is there when its library is in one of Qt's plugin folders.
+bool PlatformInstalled(const QStringList& libraries)
+{
+    QStringList dirs = qEnvironmentVariable("QT_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts);
+    dirs << QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    for (const QString& dir : dirs) {
+        for (const QString& library : libraries) {
+            if (QFileInfo::exists(dir + QStringLiteral("/platforms/") + library)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// X11 first (pointer warping and confinement need it), then Wayland, each only when its display
+// is named and its plugin installed. False when there is nothing to connect to.
+bool ChoosePlatform()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        return true;  // asked for by name: Qt reports if it fails
+    }
+    QByteArray platforms;
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") &&
+        PlatformInstalled({QStringLiteral("libqxcb.so")})) {
+        platforms = "xcb";
+    }
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        PlatformInstalled(
+            {QStringLiteral("libqwayland-generic.so"), QStringLiteral("libqwayland-egl.so")})) {
+        platforms += platforms.isEmpty() ? "wayland" : ";wayland";
+    }
+    if (platforms.isEmpty()) {
+        return false;
+    }
+    qputenv("QT_QPA_PLATFORM", platforms);
+    return true;
+}
+
+// The desktop's icon in every size it was made in, looked up beside the program (installed:
+// <prefix>/share/icons; in the build tree: icons/). None elsewhere: the windows keep the class's
+// small picture, and the start does not wait for an icon theme to be searched.
+QIcon DesktopIcon(const QString& id)
+{
+    const QString bin = QCoreApplication::applicationDirPath();
+    for (const QString& dir : {bin + QStringLiteral("/../share/icons/hicolor"),
+                               bin + QStringLiteral("/icons/hicolor")}) {
+        QIcon icon;
+        for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+            const QString file = QStringLiteral("%1/%2x%2/apps/%3.png").arg(dir).arg(size).arg(id);
+            if (QFileInfo::exists(file)) {
+                icon.addFile(file, QSize(size, size));
+            }
+        }
+        if (!icon.isNull()) {
+            return icon;
+        }
+    }
+    return QIcon();
+}
+
+}  // namespace
+
+int RunQtProgram(int argc, char** argv, const QtProgram& program, const ResourceScript* resources,
                  int (*winMain)(HINSTANCE, HINSTANCE, const char*, int))
 {
-    if (!qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        // X11 first; a session whose X server will not answer may still have Wayland.
-        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    showQtMessages = program.verbose;
+    qInstallMessageHandler(FilterQtMessage);
+    if (!ChoosePlatform()) {
+        std::fputs(NoDisplay, stderr);
+        return 1;
     }
     QCoreApplication::setApplicationName(QStringLiteral("brisk"));
-    QApplication application(argc, argv);
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(program.version));
+    // The command line was read already; Qt gets none of it.
+    int qtArgc = argc > 0 ? 1 : 0;
+    openingDisplay = true;
+    QApplication application(qtArgc, argv);
+    openingDisplay = false;
     // Closing windows is the core's business; Qt must not end anything on its own.
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt takes the user's locale; numbers in the program stay in the C locale.
     std::setlocale(LC_NUMERIC, "C");
+    // Ties the windows to the desktop entry (Wayland's app id, a dock's icon and name).
+    const QString id = QString::fromUtf8(program.desktopId);
+    QGuiApplication::setDesktopFileName(id);
+    QApplication::setWindowIcon(DesktopIcon(id));
+    SetUntitledCaption(QString::fromUtf8(program.caption));
 
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
-    }
     static char programInstance;
     int result = 0;
     {
         QtBackend backend;
         SetBackend(&backend);
         SetResourceScript(resources);
-        result = winMain(reinterpret_cast<HINSTANCE>(&programInstance), nullptr,
-                         commandLine.c_str(), SW_SHOWNORMAL);
+        result = winMain(reinterpret_cast<HINSTANCE>(&programInstance), nullptr, "", SW_SHOWNORMAL);
         SetBackend(nullptr);
     }
     return result;

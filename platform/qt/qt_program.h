@@ -4,8 +4,17 @@
 #include "platform/resource.h"
 #include "platform/types.h"
 
-// Prefers the X11 platform plugin when a display is there and no plugin was asked for
-// (pointer warping and confinement need it), runs winMain on the one thread and returns its
-// result as the exit code.
-int RunQtProgram(int argc, char** argv, const ResourceScript* resources,
+// How the program presents itself to the desktop and the terminal.
+struct QtProgram {
+    const char* desktopId;  // reverse-DNS id: the desktop entry's and the icon's name
+    const char* version;
+    const char* caption;  // title of a dialog or message box that has none of its own
+    bool verbose;         // let Qt's own warnings reach standard error
+};
+
+// Opens a display (X11 first when one is set and no platform was asked for; only platforms
+// whose plugin is installed), runs winMain on the one thread and returns its result as the exit
+// code. Without a display it prints one line and returns 1 instead. Qt's messages are dropped
+// unless program.verbose is set.
+int RunQtProgram(int argc, char** argv, const QtProgram& program, const ResourceScript* resources,
                  int (*winMain)(HINSTANCE, HINSTANCE, const char*, int));

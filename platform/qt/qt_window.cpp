@@ -4,6 +4,7 @@
 #include "platform/qt/qt_pointer.h"
 #include "platform/resource.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -161,7 +162,10 @@ void QtWindow::Refresh()
     }
     if (view.icon != icon_) {
         icon_ = view.icon;
-        setWindowIcon(IconFromCore(icon_));
+        // The desktop's icon, drawn for every size up to 256 pixels, stands in for the class's
+        // small picture wherever the program has one.
+        setWindowIcon(QApplication::windowIcon().isNull() ? IconFromCore(icon_)
+                                                          : QApplication::windowIcon());
     }
     if (isEnabled() != view.enabled) {
         setEnabled(view.enabled);

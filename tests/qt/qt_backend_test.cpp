@@ -2,6 +2,7 @@
 // capture and the hidden cursor.
 #include "qt_test_support.h"
 
+#include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_help.h"
 
 #include <QAbstractButton>
@@ -67,24 +68,38 @@ TEST_F(QtBackendTest, MessageBoxShowsCaptionTextIconAndAnswers)
         {"Yes/No, Enter takes the default", MB_YESNO, QMessageBox::NoIcon, 2,
          [](QMessageBox* box) { Press(box, Qt::Key_Return); }, IDYES},
     };
+    // A box with an empty caption carries the program's name, not the binary's.
+    SetUntitledCaption("Brisk!");
     for (const Case& c : cases) {
-        QString title, text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        qsizetype buttons = 0;
-        WhenModal<QMessageBox>([&](QMessageBox* box) {
-            title = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            buttons = box->buttons().size();
-            c.user(box);
-        });
-        const int answer = MessageBox(hwnd, "Play again?", "Brisk!", c.type);
-        EXPECT_EQ(answer, c.answer) << c.name;
-        EXPECT_EQ(title, QString("Brisk!")) << c.name;
-        EXPECT_EQ(text, QString("Play again?")) << c.name;
-        EXPECT_EQ(icon, c.icon) << c.name;
-        EXPECT_EQ(buttons, c.buttons) << c.name;
+        for (const char* caption : {"Brisk!", ""}) {
+            QString title, text;
+            QMessageBox::Icon icon = QMessageBox::NoIcon;
+            qsizetype buttons = 0;
+            Qt::WindowFlags flags;
+            bool fixedSize = false;
+            WhenModal<QMessageBox>([&](QMessageBox* box) {
+                title = box->windowTitle();
+                text = box->text();
+                icon = box->icon();
+                buttons = box->buttons().size();
+                flags = box->windowFlags();
+                fixedSize = box->minimumSize() == box->maximumSize();
+                c.user(box);
+            });
+            const int answer = MessageBox(hwnd, "Play again?", caption, c.type);
+            const std::string row =
+                std::string(c.name) + (*caption != '\0' ? "" : ", empty caption");
+            EXPECT_EQ(answer, c.answer) << row;
+            EXPECT_EQ(title, QString("Brisk!")) << row;
+            EXPECT_EQ(text, QString("Play again?")) << row;
+            EXPECT_EQ(icon, c.icon) << row;
+            EXPECT_EQ(buttons, c.buttons) << row;
+            EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+                << row;
+            EXPECT_TRUE(fixedSize) << row;
+        }
     }
+    SetUntitledCaption(QString());
 }
 
 TEST_F(QtBackendTest, ColorChooserCarriesTitleInitialAndCustomColours)

@@ -773,6 +773,7 @@ TEST_F(QtDialogTest, DialogEndsAtOnceWhenInputEndsItWithNothingElsePending)
 TEST_F(QtDialogTest, GameDialogsPlaceTheirControlsAndShowTheirTextsWhole)
 {
     SetResourceScript(BriskResources());
+    SetUntitledCaption("Brisk!");
     struct Case {
         const char* name;
         DLGPROC proc;
@@ -802,8 +803,13 @@ TEST_F(QtDialogTest, GameDialogsPlaceTheirControlsAndShowTheirTextsWhole)
         user.When(DialogUp, [&] {
             HWND dialog = CurrentDialog();
             QDialog* shown = backend->DialogWidget(dialog);
-            EXPECT_EQ(shown->windowTitle(), QString(t.caption != nullptr ? t.caption : ""))
+            // A template without a caption shows the program's name.
+            EXPECT_EQ(shown->windowTitle(), QString(t.caption != nullptr ? t.caption : "Brisk!"))
                 << c.name;
+            EXPECT_FALSE(shown->windowFlags() &
+                         (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+                << c.name;
+            EXPECT_EQ(shown->minimumSize(), shown->maximumSize()) << c.name;
             EXPECT_EQ(shown->size(), QSize(MulDiv(t.cx, c.units.x, 4), MulDiv(t.cy, c.units.y, 8)))
                 << c.name;
             const std::vector<HWND> children = GetChildWindows(dialog);
@@ -865,6 +871,7 @@ TEST_F(QtDialogTest, GameDialogsPlaceTheirControlsAndShowTheirTextsWhole)
         EXPECT_NE(result, -2) << c.name;
         EXPECT_TRUE(user.Finished()) << c.name;
     }
+    SetUntitledCaption(QString());
 }
 
 // --- The program itself, run from WinMain on the Qt backend ---

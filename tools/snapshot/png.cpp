@@ -78,16 +78,21 @@ std::vector<std::uint8_t> StoredZlib(const std::vector<std::uint8_t>& raw)
 
 }  // namespace
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb)
+namespace {
+
+// channels 3 is 8-bit RGB, 4 is 8-bit RGBA (not premultiplied).
+bool WritePixels(const std::string& path, int width, int height,
+                 const std::vector<std::uint8_t>& pixels, int channels)
 {
     // Each row starts with filter type 0 (none).
     std::vector<std::uint8_t> raw;
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    const std::size_t rowBytes =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
     raw.reserve((rowBytes + 1) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         raw.push_back(0);
         const auto row =
-            rgb.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(y));
+            pixels.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(y));
         raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(rowBytes));
     }
 
@@ -95,7 +100,8 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     std::vector<std::uint8_t> header;
     PutBig32(&header, static_cast<std::uint32_t>(width));
     PutBig32(&header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, deflate, no filter, no interlace
+    const std::uint8_t colorType = channels == 4 ? 6 : 2;
+    header.insert(header.end(), {8, colorType, 0, 0, 0});  // deflate, no filter, no interlace
     PutChunk(&file, "IHDR", header);
     PutChunk(&file, "IDAT", StoredZlib(raw));
     PutChunk(&file, "IEND", {});
@@ -106,4 +112,17 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     }
     const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
     return std::fclose(out) == 0 && written;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb)
+{
+    return WritePixels(path, width, height, rgb, 3);
+}
+
+bool WritePngRgba(const std::string& path, int width, int height,
+                  const std::vector<std::uint8_t>& rgba)
+{
+    return WritePixels(path, width, height, rgba, 4);
 }

@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# How the real program starts and ends as a terminal sees it: the command line with no display,
+# the one line and exit code 1 when no display can be opened, a quiet console on a normal
+# start, exit code 1 when the start fails, and dialogs a window manager cannot minimise or
+# maximise (under openbox).
+#
+# Usage: tests/e2e/start_test.sh BRISK
+# Prints one line per check and 'N passed, N failed'; exits non-zero on any failure.
+set -uo pipefail
+
+brisk=$(realpath "${1:?usage: start_test.sh BRISK}")
+tmp=$(mktemp -d /tmp/brisk-start-XXXXXX)
+xvfb_pid=""
+wm_pid=""
+game_pid=""
+stop_processes() {
+    for pid in $game_pid $wm_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    game_pid=""
+    wm_pid=""
+    xvfb_pid=""
+}
+trap 'stop_processes; rm -rf "$tmp"' EXIT
+
+passed=0
+failed=0
+check() {  # NAME DETAIL-ON-FAILURE COMMAND...
+    local name=$1 detail=$2
+    shift 2
+    if "$@"; then
+        echo "ok   start: $name"
+        passed=$((passed + 1))
+    else
+        echo "FAIL start: $name ($detail)"
+        failed=$((failed + 1))
+    fi
+}
+
+# eventually SECONDS COMMAND...: runs the command until it succeeds or the time is up.
+eventually() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# run_headless ARGS...: runs the program with no display at all; sets rc, out, err and ms.
+run_headless() {
+    local start
+    start=$(date +%s%N)
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" "$brisk" "${args[@]}" \
+        >"$tmp/out" 2>"$tmp/err"
+    rc=$?
+    ms=$((($(date +%s%N) - start) / 1000000))
+    out=$(cat "$tmp/out")
+    err=$(cat "$tmp/err")
+}
+
+# --- The command line needs no display ---
+usage="usage: brisk [--help] [--version] [--verbose]"
+usage_glob=${usage//[/\\[}  # the brackets of the usage line are text, not glob classes
+# expect_cli "ARGS" CODE STDOUT-GLOB STDERR-GLOB
+expect_cli() {
+    read -r -a args <<<"$1"
+    # shellcheck disable=SC2034  # read by the eval below
+    want_code=$2 want_out=$3 want_err=$4
+    run_headless
+    # shellcheck disable=SC2053  # the wanted texts are globs
+    check "brisk $1: exit $2, the expected output, in under 0.5 s" \
+        "exit $rc after $ms ms; stdout: ${out:0:80}; stderr: ${err:0:120}" \
+        eval '[ "$rc" -eq "$want_code" ] && [[ "$out" == $want_out ]] &&
+              [[ "$err" == $want_err ]] && [ "$ms" -lt 500 ]'
+}
+expect_cli "--help" 0 "$usage_glob"$'\n'"*--version*--verbose*" ""
+expect_cli "-h" 0 "$usage_glob"$'\n'"*" ""
+expect_cli "--version" 0 "brisk [0-9]*.[0-9]*" ""
+expect_cli "--verbose --version" 0 "brisk [0-9]*.[0-9]*" ""
+expect_cli "--frobnicate" 2 "" "brisk: unknown option '--frobnicate'"$'\n'"$usage_glob"
+expect_cli "--help stray" 2 "" "brisk: unexpected argument 'stray'"$'\n'"$usage_glob"
+expect_cli "-display :0" 2 "" "brisk: unknown option '-display'"$'\n'"$usage_glob"
+
+# --- No display: one line, exit code 1, quickly ---
+no_display="brisk: cannot connect to a display (is DISPLAY or WAYLAND_DISPLAY set?)"
+dead=900
+while [ -e "/tmp/.X11-unix/X$dead" ]; do dead=$((dead + 1)); done
+args=()
+for display in "" ":$dead" "garbage"; do
+    if [ -n "$display" ]; then run_headless DISPLAY="$display"; else run_headless; fi
+    check "DISPLAY='$display': the one line on stderr, exit 1, in under 0.5 s" \
+        "exit $rc after $ms ms; stdout: ${out:0:80}; stderr: ${err:0:300}" \
+        test "$rc" -eq 1 -a "$err" = "$no_display" -a -z "$out" -a "$ms" -lt 500
+done
+
+# --- A display of our own ---
+# Xvfb picks a free display itself and writes its number once it accepts connections.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+if ! eventually 30 grep -q '[0-9]' "$tmp/display"; then
+    check "Xvfb starts" "$(tail -3 "$tmp/xvfb.log")" false
+    echo "$passed passed, $failed failed"
+    exit 1
+fi
+DISPLAY=:$(head -1 "$tmp/display")
+export DISPLAY
+
+# start_game [SETTINGS] [ENV...]: the program with a settings folder of its own, no Wayland, no
+# sound server and no runtime directory (both make Qt talk on a normal start).
+start_game() {
+    local settings=$1
+    shift
+    rm -rf "$tmp/config"
+    mkdir -p "$tmp/config/brisk"
+    printf '%s' "$settings" >"$tmp/config/brisk/zirove.ini"
+    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR XDG_CONFIG_HOME="$tmp/config" \
+        PULSE_SERVER=unix:/nonexistent/pulse "$@" "$brisk" >"$tmp/out" 2>"$tmp/err" &
+    game_pid=$!
+}
+
+# end_game: waits up to 20 s for the program's end and sets rc (killed: "still running").
+end_game() {
+    if eventually 20 eval '! kill -0 "$game_pid" 2>/dev/null'; then
+        wait "$game_pid"
+        rc=$?
+    else
+        kill "$game_pid"
+        wait "$game_pid"
+        rc="still running"
+    fi
+    game_pid=""
+}
+
+# menu_command WINDOW POPUP-KEY ITEM-KEY: Alt and the popup's mnemonic, then the item's.
+menu_command() {
+    # A window manager activates a window; without one the focus is simply set.
+    # shellcheck disable=SC2034  # read by the eval below
+    local target=$1
+    eventually 10 eval 'xdotool windowactivate --sync "$target" ||
+                        xdotool windowfocus --sync "$target"' 2>/dev/null || return 1
+    xdotool key "alt+$2"
+    eventually 10 eval '[ "$(xdotool search --onlyvisible --class "^brisk$" | wc -l)" -ge 2 ]' ||
+        return 1
+    xdotool key "$3"
+}
+
+main_window() {
+    timeout 30 xdotool search --sync --onlyvisible --name '^Brisk!$' 2>/dev/null | head -1
+}
+
+# Plays a little, then Game > Exit: standard error must stay empty, while the same start with
+# BRISK_DEBUG=1 shows what Qt had to say (so the quiet run did have something to hide).
+for mode in quiet debug; do
+    if [ "$mode" = quiet ]; then start_game ""; else start_game "" BRISK_DEBUG=1; fi
+    window=$(main_window)
+    if [ -n "$window" ]; then
+        sleep 1  # sound and fonts load after the first frame: give them time to speak
+        menu_command "$window" g x
+    fi
+    end_game
+    err=$(cat "$tmp/err")
+    if [ "$mode" = quiet ]; then
+        check "a normal start and Exit: exit 0 and nothing on stderr" \
+            "window '${window}', exit $rc, stderr: ${err:0:300}" test "$rc" -eq 0 -a -z "$err"
+    else
+        check "BRISK_DEBUG=1 lets Qt's warnings through" "exit $rc, stderr: ${err:0:300}" \
+            eval '[ "$rc" -eq 0 ] && [[ "$err" == *XDG_RUNTIME_DIR* ]]'
+    fi
+done
+
+# A start that fails: a table wider than any bitmap cannot be built, the program says so in a
+# message box and on stderr, and ends with exit code 1 once the box is answered.
+start_game $'[Zirove]\nWindowWidth=20000\nWindowHeight=200\n'
+box=$(main_window)
+if [ -n "$box" ]; then
+    xdotool windowfocus --sync "$box" key Return 2>/dev/null
+fi
+end_game
+err=$(cat "$tmp/err")
+check "a failed start: the message on stderr and exit 1" "box '$box', exit $rc, stderr: ${err:0:300}" \
+    test "$rc" -eq 1 -a "$err" = "brisk: Not enough memory to run BRISK!"
+
+# --- Dialogs under a window manager: a close button, fixed size, no maximise ---
+# Openbox offers minimise for every dialog whatever the hints say, so the hints themselves are
+# read as well: neither minimise nor maximise is asked for.
+mkdir -p "$tmp/home"
+HOME="$tmp/home" openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+wm_pid=$!
+eventually 10 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
+start_game ""
+window=$(main_window)
+actions=""
+hints=""
+find_about() {
+    about=$(xdotool search --onlyvisible --name '^Brisk!$' 2>/dev/null | grep -vx "$window" | head -1)
+    [ -n "$about" ]
+}
+# Help > About, again after Escape if a key went astray while openbox took the window on.
+open_about() {
+    menu_command "$window" h a && eventually 5 find_about && return 0
+    xdotool key Escape Escape
+    return 1
+}
+if [ -n "$window" ] && { open_about || open_about || open_about; }; then
+    sleep 0.5  # the window manager's say on what the window may do
+    actions=$(xprop -id "$about" _NET_WM_ALLOWED_ACTIONS 2>&1)
+    hints=$(xprop -id "$about" _MOTIF_WM_HINTS 2>&1)
+    xdotool windowactivate --sync "$about" key Return
+fi
+if [ -n "$window" ]; then
+    eventually 10 eval '! find_about' && about=""
+    menu_command "$window" g x
+fi
+end_game
+check "openbox lets the About box (titled Brisk!) be closed, not resized or maximised" \
+    "${actions:-no About box}" \
+    eval '[[ "$actions" == *_NET_WM_ACTION_CLOSE* && "$actions" != *MAXIMIZE* &&
+             "$actions" != *RESIZE* ]]'
+# _MOTIF_WM_HINTS = flags, functions, decorations: minimise is 0x08 and 0x20, maximise 0x10
+# and 0x40.
+# shellcheck disable=SC2034  # read by the eval below
+read -r flags functions decorations _ <<<"$(echo "${hints#*= }" | tr ',' ' ')"
+check "the About box asks for neither a minimise nor a maximise button" "${hints:-no hints}" \
+    eval '[ -n "$decorations" ] && (( (flags & 3) == 3 && (functions & 0x18) == 0 &&
+                                       (decorations & 0x60) == 0 ))'
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
