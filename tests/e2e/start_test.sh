@@ -96,8 +96,10 @@ for display in "" ":$dead" "garbage"; do
 done
 
 # --- A display of our own ---
-# Xvfb picks a free display itself and writes its number once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts connections. The screen
+# is wider than the widest bitmap the program can make, so a stored width can still ask for a
+# table that cannot be built (a window never grows past the screen).
+Xvfb -displayfd 3 -screen 0 16500x768x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
 xvfb_pid=$!
 if ! eventually 30 grep -q '[0-9]' "$tmp/display"; then
     check "Xvfb starts" "$(tail -3 "$tmp/xvfb.log")" false
@@ -170,7 +172,7 @@ for mode in quiet debug; do
     fi
 done
 
-# A start that fails: a table wider than any bitmap cannot be built, the program says so in a
+# A start that fails: a table wider than any bitmap (16,384 pixels) cannot be built, the program says so in a
 # message box and on stderr, and ends with exit code 1 once the box is answered.
 start_game $'[Zirove]\nWindowWidth=20000\nWindowHeight=200\n'
 box=$(main_window)
