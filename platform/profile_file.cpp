@@ -2,9 +2,9 @@
 // a lock so that two running copies never lose each other's keys.
 #include "platform/profile_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <dirent.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,9 +129,8 @@ std::vector<EditLine> SplitLinesWithEnds(std::string_view text)
 std::string_view FileLineEnd(std::string_view text)
 {
     std::size_t newline = text.find('\n');
-    return (newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r')
-               ? "\r\n"
-               : "\n";
+    return (newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r') ? "\r\n"
+                                                                                           : "\n";
 }
 
 // A value in a matching pair of double or single quotes stands for the text between them.
@@ -451,7 +450,8 @@ bool UpdateProfile(const std::string& path, std::string_view section,
         return FailedWithErrno();
     }
     // A separate lock file: the profile itself is replaced, so a lock on it would not hold.
-    Descriptor lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600));
+    Descriptor lock(
+        open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600));
     if (lock.fd < 0) {
         return FailedWithErrno();
     }

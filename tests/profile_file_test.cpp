@@ -7,15 +7,15 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -584,9 +584,8 @@ TEST_F(ProfileFileTest, KilledWritersLeaveTheFileWhole)
         const std::string text = ReadFile(path);
         ASSERT_TRUE(text.starts_with(head)) << "round " << round;
         const std::string rest = text.substr(head.size());
-        ASSERT_TRUE(rest.empty() ||
-                    (rest.starts_with("WindowWidth=") && rest.ends_with("\n") &&
-                     rest.find_first_not_of("0123456789", 12) == rest.size() - 1))
+        ASSERT_TRUE(rest.empty() || (rest.starts_with("WindowWidth=") && rest.ends_with("\n") &&
+                                     rest.find_first_not_of("0123456789", 12) == rest.size() - 1))
             << "round " << round << ": " << rest;
         const std::vector<std::string> temporaries = TemporaryFiles(dir);
         ASSERT_LE(temporaries.size(), 1u) << "round " << round;
