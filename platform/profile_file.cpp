@@ -248,13 +248,14 @@ struct Descriptor {
 // ReadWholeFile's answer for a path that is there but is no regular file.
 constexpr int NotRegularFile = -1;
 
-// 0 on success, else the errno that stopped the read (ENOENT for a missing file), or
-// NotRegularFile. Only regular files are opened at all: a FIFO would block the open, a device
-// could hand out endless bytes. A file is read up to the size it had when it was opened, so a
-// file that grows meanwhile cannot make the text grow without end.
-int ReadWholeFile(const std::string& path, std::string* text)
+// Hands the file's bytes to consume in chunks until it returns false. 0 on success, else the
+// errno that stopped the read (ENOENT for a missing file), or NotRegularFile. Only regular files
+// are opened at all: a FIFO would block the open, a device could hand out endless bytes. A file
+// is read up to the size it had when it was opened, so one that grows meanwhile cannot make the
+// reading run on.
+template <typename Consume>
+int ReadFileChunks(const std::string& path, std::size_t* size, Consume consume)
 {
-    text->clear();
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
         return errno;
@@ -273,11 +274,11 @@ int ReadWholeFile(const std::string& path, std::string* text)
     if (!S_ISREG(st.st_mode)) {
         return NotRegularFile;
     }
-    const std::size_t size = static_cast<std::size_t>(st.st_size);
-    text->reserve(size);
+    *size = static_cast<std::size_t>(st.st_size);
+    std::size_t left = *size;
     char chunk[65536];
-    while (text->size() < size) {
-        ssize_t n = read(file.fd, chunk, std::min(sizeof chunk, size - text->size()));
+    while (left > 0) {
+        ssize_t n = read(file.fd, chunk, std::min(sizeof chunk, left));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -287,10 +288,53 @@ int ReadWholeFile(const std::string& path, std::string* text)
         if (n == 0) {
             break;
         }
-        text->append(chunk, static_cast<std::size_t>(n));
+        left -= static_cast<std::size_t>(n);
+        if (!consume(std::string_view(chunk, static_cast<std::size_t>(n)))) {
+            break;
+        }
     }
     return 0;
 }
+
+int ReadWholeFile(const std::string& path, std::string* text)
+{
+    text->clear();
+    std::size_t size = 0;
+    return ReadFileChunks(path, &size, [&](std::string_view chunk) {
+        if (text->empty()) {
+            text->reserve(size);
+        }
+        text->append(chunk);
+        return true;
+    });
+}
+
+// Looks for the value of key in section one line at a time.
+class ValueFinder {
+public:
+    ValueFinder(std::string_view section, std::string_view key)
+        : section_(Trim(section)), key_(Trim(key))
+    {
+    }
+    // False once the value is found: the first one wins.
+    bool Line(std::string_view line)
+    {
+        ProfileLine parsed = ParseLine(line);
+        if (parsed.kind == LineKind::Section) {
+            inSection_ = SameName(parsed.name, section_);
+        } else if (inSection_ && parsed.kind == LineKind::Key && SameName(parsed.name, key_)) {
+            found = std::string(WithoutQuotes(parsed.value));
+            return false;
+        }
+        return true;
+    }
+    std::optional<std::string> found;
+
+private:
+    std::string_view section_;
+    std::string_view key_;
+    bool inSection_ = false;
+};
 
 bool WriteAll(int fd, std::string_view data)
 {
@@ -492,21 +536,9 @@ bool UpdateProfile(const std::string& path, std::string_view section,
 std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
                                             std::string_view key)
 {
-    section = Trim(section);
-    key = Trim(key);
-    bool inSection = false;
-    std::optional<std::string> found;
-    ForEachLine(text, [&](std::string_view line) {
-        ProfileLine parsed = ParseLine(line);
-        if (parsed.kind == LineKind::Section) {
-            inSection = SameName(parsed.name, section);
-        } else if (inSection && parsed.kind == LineKind::Key && SameName(parsed.name, key)) {
-            found = std::string(WithoutQuotes(parsed.value));
-            return false;
-        }
-        return true;
-    });
-    return found;
+    ValueFinder finder(section, key);
+    ForEachLine(text, [&](std::string_view line) { return finder.Line(line); });
+    return finder.found;
 }
 
 uint32_t ParseProfileInt(std::string_view value)
@@ -524,11 +556,34 @@ uint32_t ParseProfileInt(std::string_view value)
 std::optional<std::string> ReadProfileString(const std::string& path, std::string_view section,
                                              std::string_view key)
 {
-    std::string text;
-    if (ReadWholeFile(path, &text) != 0) {
+    // Line by line: a large file costs time, never memory beyond its longest line.
+    ValueFinder finder(section, key);
+    std::string line;
+    std::size_t size = 0;
+    bool searching = true;
+    int error = ReadFileChunks(path, &size, [&](std::string_view chunk) {
+        for (;;) {
+            std::size_t newline = chunk.find('\n');
+            if (newline == std::string_view::npos) {
+                line.append(chunk);
+                return true;
+            }
+            line.append(chunk.substr(0, newline));
+            chunk.remove_prefix(newline + 1);
+            searching = finder.Line(line);
+            line.clear();
+            if (!searching) {
+                return false;
+            }
+        }
+    });
+    if (error != 0) {
         return std::nullopt;
     }
-    return FindProfileValue(text, section, key);
+    if (searching && !line.empty()) {
+        finder.Line(line);
+    }
+    return finder.found;
 }
 
 uint32_t ReadProfileInt(const std::string& path, std::string_view section, std::string_view key,
