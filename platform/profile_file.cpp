@@ -381,7 +381,11 @@ bool MakeDirectories(const std::string& dir)
             break;
         }
     }
-    return IsDirectory(dir);
+    if (!IsDirectory(dir)) {
+        errno = ENOTDIR;  // a file stands where the directory should be
+        return false;
+    }
+    return true;
 }
 
 void SyncDirectory(const std::string& dir)

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 namespace {
 
@@ -116,6 +118,52 @@ TEST(MainWindowTest, AWaitingSizeIsWrittenBeforeTheProgramEnds)
     EXPECT_EQ(waiting, "[Zirove]\nMaximize=0\nWindowWidth=400\nWindowHeight=350\n");
     EXPECT_EQ(app.Settings(), "[Zirove]\nMaximize=1\nWindowWidth=500\nWindowHeight=420\n");
     EXPECT_EQ(replacements.Count("zirove.ini"), 2);
+}
+
+// A write that fails is told once, after the action that caused it; the game goes on.
+TEST(MainWindowTest, TheFirstFailedWriteIsToldOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& dir)> spoil;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a file where the folder should be",
+         [](const std::string& dir) { std::ofstream(dir) << "x"; }, "Not a directory"},
+        {"a directory as the settings file",
+         [](const std::string& dir) { std::filesystem::create_directories(dir + "/zirove.ini"); },
+         "zirove.ini is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        AppScenario app;
+        const std::string dir = app.backend.configDirectory;
+        c.spoil(dir);
+        int soundWhenTold = -1;
+        HWND owner = nullptr;
+        app.backend.onMessageBox = [&](const HeadlessBackend::MessageBoxCall& box) {
+            soundWhenTold = soundOn;
+            owner = mainWindow;
+            EXPECT_EQ(box.owner, mainWindow);
+        };
+        app.ChooseAt(100, IDM_SOUND);
+        std::uint32_t tickAfterBox = 0;
+        app.At(150, [&] { tickAfterBox = MainTable()->lastTickTime; });
+        app.ChooseAt(200, IDM_SOUND);
+        app.At(300, [&] { app.backend.ResizeClient(mainWindow, 400, 350); });
+        app.ExitAt(400);
+        EXPECT_EQ(app.Run(), 0) << c.name;
+
+        ASSERT_EQ(app.backend.messageBoxes.size(), 1u) << c.name;
+        const HeadlessBackend::MessageBoxCall& box = app.backend.messageBoxes[0];
+        EXPECT_EQ(box.text, "Brisk can't save its settings in " + dir + ": " + c.reason + ".")
+            << c.name;
+        EXPECT_EQ(box.caption, "Brisk!") << c.name;
+        EXPECT_EQ(box.type, static_cast<UINT>(MB_ICONEXCLAMATION)) << c.name;
+        EXPECT_EQ(soundWhenTold, 1) << c.name;  // after the menu command was carried out
+        EXPECT_NE(owner, nullptr) << c.name;
+        EXPECT_GT(tickAfterBox, 100u) << c.name;  // the game went on
+    }
 }
 
 TEST(MainWindowTest, ResizeDuringAMatchKeepsScoresAndBodiesAndWritesTheSize)
