@@ -328,6 +328,38 @@ public:
         }
         return true;
     }
+    // Whether the rest of a line that starts with prefix cannot change what is found, so it
+    // need not be kept; a section line's start is taken for the whole line.
+    bool CanSkipRest(std::string_view prefix)
+    {
+        prefix = Trim(prefix);
+        if (prefix.empty()) {
+            return !inSection_;
+        }
+        if (prefix[0] == ';') {
+            return true;
+        }
+        if (prefix[0] == '[') {
+            std::size_t close = prefix.find(']');
+            if (close != std::string_view::npos) {
+                inSection_ = SameName(Trim(prefix.substr(1, close - 1)), section_);
+                return true;
+            }
+            if (Trim(prefix.substr(1)).size() > section_.size()) {
+                inSection_ = false;  // a section of another name
+                return true;
+            }
+            return false;
+        }
+        if (!inSection_) {
+            return true;
+        }
+        std::size_t equals = prefix.find('=');
+        if (equals == std::string_view::npos) {
+            return prefix.size() > key_.size();
+        }
+        return !SameName(Trim(prefix.substr(0, equals)), key_);
+    }
     std::optional<std::string> found;
 
 private:
@@ -560,21 +592,33 @@ uint32_t ParseProfileInt(std::string_view value)
 std::optional<std::string> ReadProfileString(const std::string& path, std::string_view section,
                                              std::string_view key)
 {
-    // Line by line: a large file costs time, never memory beyond its longest line.
+    // Line by line: a large file costs time, and memory only for a long line that holds the
+    // value or could still turn out to.
     ValueFinder finder(section, key);
     std::string line;
     std::size_t size = 0;
     bool searching = true;
+    bool skipping = false;  // the rest of the current line does not matter
+    constexpr std::size_t LongLine = 4096;
     int error = ReadFileChunks(path, &size, [&](std::string_view chunk) {
         for (;;) {
             std::size_t newline = chunk.find('\n');
             if (newline == std::string_view::npos) {
-                line.append(chunk);
+                if (!skipping) {
+                    line.append(chunk);
+                    if (line.size() > LongLine && finder.CanSkipRest(line)) {
+                        skipping = true;
+                        line.clear();
+                    }
+                }
                 return true;
             }
-            line.append(chunk.substr(0, newline));
+            if (!skipping) {
+                line.append(chunk.substr(0, newline));
+                searching = finder.Line(line);
+            }
+            skipping = false;
             chunk.remove_prefix(newline + 1);
-            searching = finder.Line(line);
             line.clear();
             if (!searching) {
                 return false;

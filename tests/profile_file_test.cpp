@@ -175,6 +175,34 @@ TEST_F(ProfileFileTest, VeryLongLinesAreRead)
     EXPECT_EQ(ReadProfileInt(path, "Zirove", "K", 50), 4u);
 }
 
+// Lines far longer than any read chunk, of every kind: each still counts as the line it is.
+TEST_F(ProfileFileTest, LongLinesOfEveryKindKeepTheirMeaning)
+{
+    const std::string x(3 << 20, 'x');
+    struct LongCase {
+        const char* name;
+        std::string content;
+        const char* key;
+        std::optional<std::string> expected;
+    };
+    const LongCase cases[] = {
+        {"long comment", "[Zirove]\n;" + x + "\nK=1\n", "K", "1"},
+        {"long line without equals", "[Zirove]\n" + x + "\nK=2\n", "K", "2"},
+        {"long value of another key", "[Zirove]\nOther=" + x + "\nK=3\n", "K", "3"},
+        {"long value of the key", "[Zirove]\nK=" + x + "\n", "K", x},
+        {"long key", "[Zirove]\n" + x + "=1\nK=4\n", "K", "4"},
+        {"long name of another section", "[" + x + "]\nK=5\n[Zirove]\nK=6\n", "K", "6"},
+        {"long junk after the section", "[Zirove]" + x + "\nK=7\n", "K", "7"},
+        {"long unclosed section ends ours", "[Zirove]\n[" + x + "\nK=8\n", "K", std::nullopt},
+        {"long blank line", "[Zirove]\n" + std::string(3 << 20, ' ') + "\nK=9", "K", "9"},
+    };
+    for (const LongCase& c : cases) {
+        WriteFile(path, c.content);
+        EXPECT_EQ(ReadProfileString(path, "Zirove", c.key), c.expected) << c.name;
+        EXPECT_EQ(FindProfileValue(c.content, "Zirove", c.key), c.expected) << c.name;
+    }
+}
+
 enum class Op { Set, RemoveKey, RemoveSection };
 
 struct WriteCase {
