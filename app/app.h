@@ -41,6 +41,8 @@ LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 GameTable* MainTable();
 // WM_SIZE: builds a table for the new client size and replaces the main table with it.
 void RebuildTable(HWND hwnd, WPARAM kind, LPARAM lParam);
+// After a message was handled: the first settings write of the run that failed is told once.
+void TellSettingsFailure();
 
 // --- Match flow (match_flow.cpp) ---
 void RunTick(WPARAM timerId);

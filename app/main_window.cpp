@@ -147,6 +147,7 @@ void DestroyMainWindow(HWND hwnd)
         SendMessage(hwnd, WM_LBUTTONDOWN, 0, 0);
     }
     gameRunning = 0;
+    FlushWindowSize();
     if (helpOpened) {
         WinHelp(hwnd, "ZIROVE.HLP", HELP_QUIT, 0);
     }
@@ -255,15 +256,23 @@ void RebuildTable(HWND hwnd, WPARAM kind, LPARAM lParam)
     mainTable->computerPaddle.redraw = 1;
     InvalidateRect(hwnd, nullptr, FALSE);
 
-    if (forced) {
+    if (!forced) {
+        WriteWindowSize(hwnd, kind == SIZE_MAXIMIZED, clientWidth, clientHeight);
+    }
+}
+
+void TellSettingsFailure()
+{
+    char text[800];
+    if (!TakeSettingsFailureText(text, sizeof text)) {
         return;
     }
-    if (kind == SIZE_MAXIMIZED) {
-        WriteIntSetting("Maximize", 1);
-    } else {
-        WriteIntSetting("Maximize", 0);
-        WriteIntSetting("WindowWidth", clientWidth);
-        WriteIntSetting("WindowHeight", clientHeight);
+    // The box is a pause like any other: its time is not game time.
+    const std::int16_t wasPaused = paused;
+    paused = 1;
+    MessageBox(mainWindow, text, "Brisk!", MB_ICONEXCLAMATION);
+    if (!wasPaused) {
+        ResumeAfterPause();
     }
 }
 

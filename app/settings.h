@@ -1,10 +1,37 @@
-// The settings file: one integer value of section "Zirove" of "zirove.ini" at a time.
+// The settings file: one integer value of section "Zirove" of "zirove.ini" at a time, the
+// window's size keys written together, and a failed write told to the user once.
 #pragma once
+
+#include "platform/types.h"
+
+#include <cstddef>
 
 constexpr const char* SettingsFile = "zirove.ini";
 constexpr const char* SettingsSection = "Zirove";
 
 // A missing key gives defaultValue; a value that does not start with digits gives 0.
 int ReadIntSetting(const char* key, int defaultValue);
-// Written at once; a failed write is not reported and leaves the file as it was.
+// The stored number when it lies in low..high; anything else (missing, out of range, more than
+// 32 bits can hold) gives defaultValue.
+int ReadIntSettingInRange(const char* key, int defaultValue, int low, int high);
+// The stored number read as an unsigned 32-bit number (so a sign reads as 0) and brought down
+// to highest when it is larger.
+int ReadIntSettingAtMost(const char* key, int defaultValue, int highest);
+// Written at once, before the call returns; a failed write leaves the file as it was.
 void WriteIntSetting(const char* key, int value);
+
+// The size keys of one resize ("Maximize", and for a normal window "WindowWidth" and
+// "WindowHeight") go to the file in one replacement. During a continuous resize the file is
+// replaced at most once every SizeWriteIntervalMs: a size that comes sooner waits, a later one
+// takes its place, and a timer of owner's writes it when the interval is over.
+constexpr DWORD SizeWriteIntervalMs = 250;
+void WriteWindowSize(HWND owner, bool maximized, int width, int height);
+// Writes a waiting size now; the owner calls this before it goes away.
+void FlushWindowSize();
+
+// Forgets the waiting size and whether a failure was told: a new run starts.
+void ResetSettingsState();
+// After the first failed write of a run, the text that tells the user, once:
+// "Brisk can't save its settings in <folder>: <reason>." False otherwise, later failures
+// included.
+bool TakeSettingsFailureText(char* text, std::size_t size);

@@ -65,6 +65,7 @@ void ResetShellState(HINSTANCE instance)
     helpOpened = 0;
     mouseControl = 0;
     soundOn = 0;
+    ResetSettingsState();
 }
 
 // Polls while a game runs, posting a tick whenever the queue is empty; waits otherwise.
@@ -86,6 +87,7 @@ int RunMessageLoop()
         }
         TranslateMessage(&msg);
         DispatchMessage(&msg);
+        TellSettingsFailure();
     }
 }
 
@@ -116,12 +118,12 @@ int WinMain(HINSTANCE instance, HINSTANCE prevInstance, const char*, int cmdShow
     if (ReadIntSetting("Maximize", 0) != 0) {
         cmdShow = SW_SHOWMAXIMIZED;
     } else {
-        // Zero keeps the built-in size; the size is a 16-bit count of pixels.
-        const int width = std::min(ReadIntSetting("WindowWidth", 0), INT16_MAX);
+        // The built-in size stands in for 0 and for anything a 16-bit count of pixels cannot be.
+        const int width = ReadIntSettingInRange("WindowWidth", 0, 1, INT16_MAX);
         if (width != 0) {
             clientWidth = static_cast<std::int16_t>(width);
         }
-        const int height = std::min(ReadIntSetting("WindowHeight", 0), INT16_MAX);
+        const int height = ReadIntSettingInRange("WindowHeight", 0, 1, INT16_MAX);
         if (height != 0) {
             clientHeight = static_cast<std::int16_t>(height);
         }

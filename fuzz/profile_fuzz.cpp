@@ -123,6 +123,15 @@ bool PlainName(std::string_view s)
     return true;
 }
 
+// A value in one pair of matching quotes reads as the text between them.
+std::string_view Unquoted(std::string_view s)
+{
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) {
+        return s.substr(1, s.size() - 2);
+    }
+    return s;
+}
+
 bool PrintableText(std::string_view s)
 {
     for (char c : s) {
@@ -158,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         before.push_back(ReadProbe(config, p, smallSize));
     }
 
-    // Set the key: it reads back as the value without its surrounding blanks.
+    // Set the key: it reads back as the value without its surrounding blanks and quotes.
     const BOOL wrote = WritePrivateProfileString(written.section.c_str(), written.key.c_str(),
                                                  value.c_str(), FileName);
     if (PlainName(written.section) && PlainName(written.key) && PrintableText(value)) {
@@ -168,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(config.ReadFile(FileName) == file);
         return 0;
     }
-    FUZZ_CHECK(ReadProbe(config, written, smallSize) == std::string(TrimBlanks(value)));
+    FUZZ_CHECK(ReadProbe(config, written, smallSize) == std::string(Unquoted(TrimBlanks(value))));
     ExpectOthersKept(config, probes, before, smallSize,
                      [&](const Probe& p) { return SameProbe(p, written); });
 

@@ -126,6 +126,14 @@ struct WindowClassEntry {
     WNDCLASS wc;
 };
 
+struct Timer {
+    HWND hwnd;
+    UINT_PTR id;
+    UINT elapseMs;
+    DWORD due;
+    TIMERPROC proc;
+};
+
 struct State {
     Backend* backend = nullptr;
     std::uintptr_t nextHandle = 0x100;
@@ -146,6 +154,11 @@ struct State {
     HCURSOR waitCursor = nullptr;
     int procInstances = 0;
     int modalDepth = 0;
+    std::vector<Timer> timers;
+    // The first profile write that failed and was not yet taken by the program.
+    bool profileWriteFailed = false;
+    std::string profileFailureFolder;
+    std::string profileFailureReason;
     const ResourceScript* resources = nullptr;
 };
 
@@ -164,6 +177,8 @@ std::uintptr_t Key(H handle)
 }
 
 Window* FindWindow(HWND hwnd);
+// How long a wait for input may last before a timer is due: -1 when no timer runs.
+int MsUntilNextTimer();
 DeviceContext* FindDC(HDC dc);
 GdiObject* FindGdi(HGDIOBJ object, GdiKind kind);
 GdiObject* FindGdiAny(HGDIOBJ object);

@@ -72,7 +72,7 @@ void RunModalLoop(HWND dialog)
             if (window == nullptr || window->dialogEnded) {
                 return;
             }
-            S().backend->Pump(true, -1);
+            S().backend->Pump(true, MsUntilNextTimer());
             continue;
         }
         if (msg.message == WM_QUIT) {

@@ -34,6 +34,10 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 void PostQuitMessage(int exitCode);
+// WM_TIMER (wParam id) for hwnd every elapseMs, when the queue has nothing else; a proc is
+// called by DispatchMessage in place of the window procedure. Setting an id again restarts it.
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
+BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
 // --- Painting (platform/paint.cpp) ---
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
@@ -122,6 +126,13 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
                             char* buffer, int size, const char* file);
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file);
+// Not in the classic set. Several keys of one section in one replacement of the file: keys[i]
+// gets values[i], a null value removes it; nothing changes when one cannot be stored.
+BOOL WritePrivateProfileKeys(const char* section, const char* const* keys,
+                             const char* const* values, int count, const char* file);
+// Not in the classic set. The folder and the reason of the oldest profile write that failed
+// since the last call, so that a program can tell its user; FALSE when none failed.
+BOOL TakeProfileWriteFailure(char* folder, int folderSize, char* reason, int reasonSize);
 
 // --- Resources (platform/resources.cpp) ---
 void SetResourceScript(const ResourceScript* script);

@@ -1,11 +1,12 @@
 // The private-profile functions: bare file names live in the backend's configuration directory.
-#include "platform/backend.h"
-#include "platform/platform.h"
+#include "platform/core.h"
 #include "platform/profile_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,6 +23,33 @@ std::optional<std::string> ProfilePath(const char* file)
         return std::nullopt;
     }
     return dir + "/" + file;
+}
+
+// Keeps the first failure until the program takes it.
+BOOL NoteWrite(bool ok, const char* reason)
+{
+    core::State& s = core::S();
+    if (!ok && !s.profileWriteFailed) {
+        s.profileWriteFailed = true;
+        s.profileFailureFolder = s.backend->ConfigDirectory();
+        s.profileFailureReason = reason;
+    }
+    return ok ? TRUE : FALSE;
+}
+
+BOOL NoteWrite(bool ok)
+{
+    return NoteWrite(ok, LastProfileWriteError().c_str());
+}
+
+void CopyOut(const std::string& text, char* buffer, int size)
+{
+    if (buffer == nullptr || size <= 0) {
+        return;
+    }
+    const std::size_t copied = std::min(text.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(buffer, text.data(), copied);
+    buffer[copied] = '\0';
 }
 
 }  // namespace
@@ -64,10 +92,41 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
 {
     std::optional<std::string> path = ProfilePath(file);
     if (!path || section == nullptr) {
-        return FALSE;
+        return NoteWrite(false, "no settings folder");
     }
     bool ok = key == nullptr     ? RemoveProfileSection(*path, section)
               : value == nullptr ? RemoveProfileKey(*path, section, key)
                                  : WriteProfileString(*path, section, key, value);
-    return ok ? TRUE : FALSE;
+    return NoteWrite(ok);
+}
+
+BOOL WritePrivateProfileKeys(const char* section, const char* const* keys,
+                             const char* const* values, int count, const char* file)
+{
+    std::optional<std::string> path = ProfilePath(file);
+    if (!path || section == nullptr || keys == nullptr || values == nullptr || count < 0) {
+        return NoteWrite(false, "no settings folder");
+    }
+    std::vector<ProfileEdit> edits;
+    for (int i = 0; i < count; ++i) {
+        if (keys[i] == nullptr) {
+            return FALSE;
+        }
+        edits.push_back(ProfileEdit{keys[i], values[i] != nullptr
+                                                 ? std::optional<std::string_view>(values[i])
+                                                 : std::nullopt});
+    }
+    return NoteWrite(WriteProfileKeys(*path, section, edits));
+}
+
+BOOL TakeProfileWriteFailure(char* folder, int folderSize, char* reason, int reasonSize)
+{
+    core::State& s = core::S();
+    if (!s.profileWriteFailed) {
+        return FALSE;
+    }
+    CopyOut(s.profileFailureFolder, folder, folderSize);
+    CopyOut(s.profileFailureReason, reason, reasonSize);
+    s.profileWriteFailed = false;
+    return TRUE;
 }

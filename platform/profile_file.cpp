@@ -2,14 +2,17 @@
 // a lock so that two running copies never lose each other's keys.
 #include "platform/profile_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -75,20 +78,69 @@ ProfileLine ParseLine(std::string_view line)
     return parsed;
 }
 
-// Lines without their '\n'; a final '\n' does not start another line.
-std::vector<std::string_view> SplitLines(std::string_view text)
+// Calls visit with each line without its '\n' until visit returns false; a final '\n' does not
+// start another line.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit visit)
 {
-    std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) {
             end = text.size();
         }
-        lines.push_back(text.substr(start, end - start));
+        if (!visit(text.substr(start, end - start))) {
+            return;
+        }
         start = end + 1;
     }
+}
+
+// A line of a file being edited: its text without the line end, and the line end it had ("\r\n",
+// "\n", or nothing for an unterminated last line).
+struct EditLine {
+    std::string_view text;
+    std::string_view end;
+};
+
+std::vector<EditLine> SplitLinesWithEnds(std::string_view text)
+{
+    std::vector<EditLine> lines;
+    ForEachLine(text, [&](std::string_view line) {
+        const std::size_t next = static_cast<std::size_t>(line.data() - text.data()) + line.size();
+        if (next == text.size()) {
+            // A lone '\r' at the very end is not a line end of this file's kind: the write ends
+            // the line with the file's own.
+            if (line.ends_with('\r')) {
+                line.remove_suffix(1);
+            }
+            lines.push_back(EditLine{line, {}});
+        } else if (line.ends_with('\r')) {
+            lines.push_back(EditLine{line.substr(0, line.size() - 1), "\r\n"});
+        } else {
+            lines.push_back(EditLine{line, "\n"});
+        }
+        return true;
+    });
     return lines;
+}
+
+// The line end a write uses: CRLF when the file's first line ends so, else LF.
+std::string_view FileLineEnd(std::string_view text)
+{
+    std::size_t newline = text.find('\n');
+    return (newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r') ? "\r\n"
+                                                                                           : "\n";
+}
+
+// A value in a matching pair of double or single quotes stands for the text between them.
+std::string_view WithoutQuotes(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
 }
 
 bool HasLineBreakOrNul(std::string_view s)
@@ -115,9 +167,9 @@ std::string EditProfile(std::string_view text, std::string_view section,
                         std::optional<std::string_view> key, std::optional<std::string_view> value,
                         bool* changed)
 {
-    std::vector<std::string_view> lines = SplitLines(text);
-    // New lines follow the file's own line ends.
-    std::string_view eol = (!lines.empty() && lines[0].ends_with('\r')) ? "\r\n" : "\n";
+    std::vector<EditLine> lines = SplitLinesWithEnds(text);
+    // Every line the write adds or ends follows the file's own line ends.
+    const std::string_view eol = FileLineEnd(text);
 
     std::string out;
     out.reserve(text.size() + 64);
@@ -129,8 +181,9 @@ std::string EditProfile(std::string_view text, std::string_view section,
     bool lastBlank = true;
     *changed = false;
 
-    for (std::string_view line : lines) {
-        ProfileLine parsed = ParseLine(line);
+    for (const EditLine& line : lines) {
+        const std::string_view end = line.end.empty() ? eol : line.end;
+        ProfileLine parsed = ParseLine(line.text);
         if (parsed.kind == LineKind::Section) {
             if (inSection) {
                 leftSection = true;
@@ -149,16 +202,15 @@ std::string EditProfile(std::string_view text, std::string_view section,
             }
             if (!replaced) {
                 replaced = true;
-                std::string_view end = line.ends_with('\r') ? "\r" : "";
                 std::string updated = std::string(*key) + "=" + std::string(*value);
-                *changed = *changed || Trim(line) != Trim(updated);
-                out.append(updated).append(end).append("\n");
+                *changed = *changed || Trim(line.text) != Trim(updated);
+                out.append(updated).append(end);
                 lastBlank = false;
                 continue;
             }
         }
-        out.append(line).append("\n");
-        lastBlank = Trim(line).empty();
+        out.append(line.text).append(end);
+        lastBlank = Trim(line.text).empty();
         if (inSection && !leftSection && parsed.kind != LineKind::Other) {
             insertAt = out.size();
         }
@@ -193,17 +245,40 @@ struct Descriptor {
     }
 };
 
-// 0 on success, else the errno that stopped the read (ENOENT for a missing file).
-int ReadWholeFile(const std::string& path, std::string* text)
+// ReadWholeFile's answer for a path that is there but is no regular file.
+constexpr int NotRegularFile = -1;
+
+// Hands the file's bytes to consume in chunks until it returns false. 0 on success, else the
+// errno that stopped the read (ENOENT for a missing file), or NotRegularFile. Only regular files
+// are opened at all: a FIFO would block the open, a device could hand out endless bytes. A file
+// is read up to the size it had when it was opened, so one that grows meanwhile cannot make the
+// reading run on.
+template <typename Consume>
+int ReadFileChunks(const std::string& path, std::size_t* size, Consume consume)
 {
-    Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        return errno;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return NotRegularFile;
+    }
+    Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.fd < 0) {
         return errno;
     }
-    text->clear();
+    // Swapped for something else since the stat: look at what was really opened.
+    if (fstat(file.fd, &st) != 0) {
+        return errno;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return NotRegularFile;
+    }
+    *size = static_cast<std::size_t>(st.st_size);
+    std::size_t left = *size;
     char chunk[65536];
-    for (;;) {
-        ssize_t n = read(file.fd, chunk, sizeof chunk);
+    while (left > 0) {
+        ssize_t n = read(file.fd, chunk, std::min(sizeof chunk, left));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -211,11 +286,87 @@ int ReadWholeFile(const std::string& path, std::string* text)
             return errno;
         }
         if (n == 0) {
-            return 0;
+            break;
         }
-        text->append(chunk, static_cast<std::size_t>(n));
+        left -= static_cast<std::size_t>(n);
+        if (!consume(std::string_view(chunk, static_cast<std::size_t>(n)))) {
+            break;
+        }
     }
+    return 0;
 }
+
+int ReadWholeFile(const std::string& path, std::string* text)
+{
+    text->clear();
+    std::size_t size = 0;
+    return ReadFileChunks(path, &size, [&](std::string_view chunk) {
+        if (text->empty()) {
+            text->reserve(size);
+        }
+        text->append(chunk);
+        return true;
+    });
+}
+
+// Looks for the value of key in section one line at a time.
+class ValueFinder {
+public:
+    ValueFinder(std::string_view section, std::string_view key)
+        : section_(Trim(section)), key_(Trim(key))
+    {
+    }
+    // False once the value is found: the first one wins.
+    bool Line(std::string_view line)
+    {
+        ProfileLine parsed = ParseLine(line);
+        if (parsed.kind == LineKind::Section) {
+            inSection_ = SameName(parsed.name, section_);
+        } else if (inSection_ && parsed.kind == LineKind::Key && SameName(parsed.name, key_)) {
+            found = std::string(WithoutQuotes(parsed.value));
+            return false;
+        }
+        return true;
+    }
+    // Whether the rest of a line that starts with prefix cannot change what is found, so it
+    // need not be kept; a section line's start is taken for the whole line.
+    bool CanSkipRest(std::string_view prefix)
+    {
+        prefix = Trim(prefix);
+        if (prefix.empty()) {
+            return !inSection_;
+        }
+        if (prefix[0] == ';') {
+            return true;
+        }
+        if (prefix[0] == '[') {
+            std::size_t close = prefix.find(']');
+            if (close != std::string_view::npos) {
+                inSection_ = SameName(Trim(prefix.substr(1, close - 1)), section_);
+                return true;
+            }
+            if (Trim(prefix.substr(1)).size() > section_.size()) {
+                inSection_ = false;  // a section of another name
+                return true;
+            }
+            return false;
+        }
+        if (!inSection_) {
+            return true;
+        }
+        std::size_t equals = prefix.find('=');
+        if (equals == std::string_view::npos) {
+            return prefix.size() > key_.size();
+        }
+        return !SameName(Trim(prefix.substr(0, equals)), key_);
+    }
+    std::optional<std::string> found;
+
+private:
+    std::string_view section_;
+    std::string_view key_;
+    bool inSection_ = false;
+};
 
 bool WriteAll(int fd, std::string_view data)
 {
@@ -262,7 +413,11 @@ bool MakeDirectories(const std::string& dir)
             break;
         }
     }
-    return IsDirectory(dir);
+    if (!IsDirectory(dir)) {
+        errno = ENOTDIR;  // a file stands where the directory should be
+        return false;
+    }
+    return true;
 }
 
 void SyncDirectory(const std::string& dir)
@@ -273,6 +428,59 @@ void SyncDirectory(const std::string& dir)
     }
 }
 
+// Why the last write on this thread failed, for the user.
+thread_local std::string lastWriteError;
+
+bool Failed(std::string reason)
+{
+    lastWriteError = std::move(reason);
+    return false;
+}
+
+bool FailedWithErrno()
+{
+    return Failed(std::strerror(errno));
+}
+
+std::string BaseName(const std::string& path)
+{
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// mkostemp's names: the file's name, a dot and six letters or digits.
+bool IsTemporaryName(std::string_view name, std::string_view base)
+{
+    if (name.size() != base.size() + 7 || !name.starts_with(base) || name[base.size()] != '.') {
+        return false;
+    }
+    for (char c : name.substr(base.size() + 1)) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A writer killed between making its temporary file and renaming it leaves the file behind.
+// Only a writer holding the lock has one, so under the lock every such file is a leftover.
+void RemoveLeftoverTemporaries(const std::string& dir, const std::string& base)
+{
+    DIR* listing = opendir(dir.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        struct stat st;
+        if (IsTemporaryName(entry->d_name, base) &&
+            fstatat(dirfd(listing), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode)) {
+            unlinkat(dirfd(listing), entry->d_name, 0);
+        }
+    }
+    closedir(listing);
+}
+
 // Puts text in place of the file at path through a temporary file in the same directory, so
 // that a reader sees either the old or the new file, never a part of one.
 bool ReplaceFile(const std::string& path, const std::string& dir, std::string_view text)
@@ -280,17 +488,25 @@ bool ReplaceFile(const std::string& path, const std::string& dir, std::string_vi
     std::string temp = path + ".XXXXXX";
     Descriptor file(mkostemp(temp.data(), O_CLOEXEC));
     if (file.fd < 0) {
-        return false;
+        return FailedWithErrno();
     }
     struct stat old;
     bool ok = (stat(path.c_str(), &old) != 0 || fchmod(file.fd, old.st_mode & 07777) == 0) &&
               WriteAll(file.fd, text) && fsync(file.fd) == 0;
+    int error = errno;
     int fd = file.fd;
     file.fd = -1;
-    ok = (close(fd) == 0) && ok;
-    if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
         unlink(temp.c_str());
-        return false;
+        return Failed(std::strerror(error));
     }
     // The new file is in place; a failed directory sync only costs durability, not content.
     SyncDirectory(dir);
@@ -298,39 +514,57 @@ bool ReplaceFile(const std::string& path, const std::string& dir, std::string_vi
 }
 
 bool UpdateProfile(const std::string& path, std::string_view section,
-                   std::optional<std::string_view> key, std::optional<std::string_view> value)
+                   const std::vector<ProfileEdit>& edits, bool wholeSection)
 {
     section = Trim(section);
-    if (key) {
-        key = Trim(*key);
+    if (path.empty() || !StorableSection(section)) {
+        return Failed(std::strerror(EINVAL));
     }
-    if (path.empty() || !StorableSection(section) || (key && !StorableKey(*key)) ||
-        (value && HasLineBreakOrNul(*value))) {
-        return false;
+    for (const ProfileEdit& edit : edits) {
+        if (!StorableKey(Trim(edit.key)) || (edit.value && HasLineBreakOrNul(*edit.value))) {
+            return Failed(std::strerror(EINVAL));
+        }
     }
     std::string dir = DirectoryOf(path);
     if (!MakeDirectories(dir)) {
-        return false;
+        return FailedWithErrno();
     }
     // A separate lock file: the profile itself is replaced, so a lock on it would not hold.
-    Descriptor lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    Descriptor lock(
+        open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600));
     if (lock.fd < 0) {
-        return false;
+        return FailedWithErrno();
     }
     while (flock(lock.fd, LOCK_EX) != 0) {
         if (errno != EINTR) {
-            return false;
+            return FailedWithErrno();
         }
     }
+    RemoveLeftoverTemporaries(dir, BaseName(path));
     // Read again under the lock so that another copy's latest write is kept.
     std::string text;
     int error = ReadWholeFile(path, &text);
+    if (error == NotRegularFile) {
+        // Never written through, never replaced: it is the user's, whatever it is.
+        return Failed(BaseName(path) + " is not a regular file");
+    }
     if (error != 0 && error != ENOENT) {
-        return false;
+        return Failed(std::strerror(error));
     }
     bool changed = false;
-    std::string updated = EditProfile(text, section, key, value, &changed);
-    return !changed || ReplaceFile(path, dir, updated);
+    if (wholeSection) {
+        text = EditProfile(text, section, std::nullopt, std::nullopt, &changed);
+    }
+    for (const ProfileEdit& edit : edits) {
+        bool editChanged = false;
+        text = EditProfile(text, section, Trim(edit.key), edit.value, &editChanged);
+        changed = changed || editChanged;
+    }
+    if (changed && !ReplaceFile(path, dir, text)) {
+        return false;
+    }
+    lastWriteError.clear();
+    return true;
 }
 
 }  // namespace
@@ -338,18 +572,9 @@ bool UpdateProfile(const std::string& path, std::string_view section,
 std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
                                             std::string_view key)
 {
-    section = Trim(section);
-    key = Trim(key);
-    bool inSection = false;
-    for (std::string_view line : SplitLines(text)) {
-        ProfileLine parsed = ParseLine(line);
-        if (parsed.kind == LineKind::Section) {
-            inSection = SameName(parsed.name, section);
-        } else if (inSection && parsed.kind == LineKind::Key && SameName(parsed.name, key)) {
-            return std::string(parsed.value);
-        }
-    }
-    return std::nullopt;
+    ValueFinder finder(section, key);
+    ForEachLine(text, [&](std::string_view line) { return finder.Line(line); });
+    return finder.found;
 }
 
 uint32_t ParseProfileInt(std::string_view value)
@@ -367,11 +592,46 @@ uint32_t ParseProfileInt(std::string_view value)
 std::optional<std::string> ReadProfileString(const std::string& path, std::string_view section,
                                              std::string_view key)
 {
-    std::string text;
-    if (ReadWholeFile(path, &text) != 0) {
+    // Line by line: a large file costs time, and memory only for a long line that holds the
+    // value or could still turn out to.
+    ValueFinder finder(section, key);
+    std::string line;
+    std::size_t size = 0;
+    bool searching = true;
+    bool skipping = false;  // the rest of the current line does not matter
+    constexpr std::size_t LongLine = 4096;
+    int error = ReadFileChunks(path, &size, [&](std::string_view chunk) {
+        for (;;) {
+            std::size_t newline = chunk.find('\n');
+            if (newline == std::string_view::npos) {
+                if (!skipping) {
+                    line.append(chunk);
+                    if (line.size() > LongLine && finder.CanSkipRest(line)) {
+                        skipping = true;
+                        line.clear();
+                    }
+                }
+                return true;
+            }
+            if (!skipping) {
+                line.append(chunk.substr(0, newline));
+                searching = finder.Line(line);
+            }
+            skipping = false;
+            chunk.remove_prefix(newline + 1);
+            line.clear();
+            if (!searching) {
+                return false;
+            }
+        }
+    });
+    if (error != 0) {
         return std::nullopt;
     }
-    return FindProfileValue(text, section, key);
+    if (searching && !line.empty()) {
+        finder.Line(line);
+    }
+    return finder.found;
 }
 
 uint32_t ReadProfileInt(const std::string& path, std::string_view section, std::string_view key,
@@ -384,17 +644,28 @@ uint32_t ReadProfileInt(const std::string& path, std::string_view section, std::
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value)
 {
-    return UpdateProfile(path, section, key, value);
+    return UpdateProfile(path, section, {ProfileEdit{key, value}}, false);
+}
+
+bool WriteProfileKeys(const std::string& path, std::string_view section,
+                      const std::vector<ProfileEdit>& edits)
+{
+    return UpdateProfile(path, section, edits, false);
 }
 
 bool RemoveProfileKey(const std::string& path, std::string_view section, std::string_view key)
 {
-    return UpdateProfile(path, section, key, std::nullopt);
+    return UpdateProfile(path, section, {ProfileEdit{key, std::nullopt}}, false);
 }
 
 bool RemoveProfileSection(const std::string& path, std::string_view section)
 {
-    return UpdateProfile(path, section, std::nullopt, std::nullopt);
+    return UpdateProfile(path, section, {}, true);
+}
+
+const std::string& LastProfileWriteError()
+{
+    return lastWriteError;
 }
 
 std::string DefaultConfigDirectory()

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Profile rules, shared by reading and writing:
 // - a line whose first non-blank character is '[' starts a section named by the text up to
@@ -16,9 +17,17 @@
 //   belong to no section and are never found;
 // - lines end at '\n'; a '\r' before it belongs to the line end; the last line needs no end;
 // - when a key appears more than once in a section (or in sections of the same name), the
-//   first one wins.
+//   first one wins;
+// - a value that begins and ends with the same quote character (" or ') and is at least two
+//   characters long stands for the text between them: "5" reads as 5, "" as an empty string.
+//   Values are written as given;
+// - every line a write adds or ends (an unterminated last line) gets the file's line end: CRLF
+//   when its first line ends so, else LF; every other line keeps its own;
+// - only a regular file (or a link to one) is read; anything else at the path (a FIFO, a
+//   device, a socket, a directory) reads as no file and is never written through or replaced.
 
-// The value of key in section of profile text; nullopt when the section or key is missing.
+// The value of key in section of profile text, without its quotes; nullopt when the section
+// or key is missing.
 std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
                                             std::string_view key);
 
@@ -45,11 +54,27 @@ uint32_t ReadProfileInt(const std::string& path, std::string_view section, std::
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value);
 
+// One key of a write: a value sets it, nullopt removes every line of it.
+struct ProfileEdit {
+    std::string_view key;
+    std::optional<std::string_view> value;
+};
+
+// Several keys of one section in one replacement of the file, in order, as the single-key calls
+// would each have changed it. Nothing is changed when any of them cannot be stored.
+bool WriteProfileKeys(const std::string& path, std::string_view section,
+                      const std::vector<ProfileEdit>& edits);
+
 // Removes every line of key in section. True when the key is gone afterwards.
 bool RemoveProfileKey(const std::string& path, std::string_view section, std::string_view key);
 
 // Removes the sections named section with all their lines. True when they are gone afterwards.
 bool RemoveProfileSection(const std::string& path, std::string_view section);
+
+// Why the last write on this thread that returned false failed, in words for the user
+// ("Permission denied", "zirove.ini is not a regular file"); empty after a successful write.
+// Every write, under its lock, first removes the temporary files that killed writers left.
+const std::string& LastProfileWriteError();
 
 // Where the settings file lives for the real program: $XDG_CONFIG_HOME/brisk when that is an
 // absolute path, else $HOME/.config/brisk (the password database's home when HOME is unset).

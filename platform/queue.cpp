@@ -1,5 +1,6 @@
-// The message queue: posted messages first, then WM_PAINT for a window that needs painting;
-// an empty queue lets the backend pump native events and yields the processor.
+// The message queue: posted messages first, then WM_PAINT for a window that needs painting,
+// then WM_TIMER for a timer that is due; an empty queue lets the backend pump native events and
+// yields the processor.
 #include "platform/core.h"
 
 using namespace core;
@@ -23,6 +24,36 @@ HWND FindWindowToPaint(HWND filter)
     return nullptr;
 }
 
+bool Due(const Timer& timer, DWORD now)
+{
+    return static_cast<std::int32_t>(now - timer.due) >= 0;
+}
+
+// A timer whose window is gone ends with it.
+void DropOrphanTimers()
+{
+    std::erase_if(S().timers, [](const Timer& t) { return FindWindow(t.hwnd) == nullptr; });
+}
+
+bool TakeTimerMessage(MSG* msg, HWND hwnd, UINT removeFlags)
+{
+    State& s = S();
+    DropOrphanTimers();
+    const DWORD now = s.backend->Now();
+    for (Timer& timer : s.timers) {
+        if ((hwnd == nullptr || timer.hwnd == hwnd) && Due(timer, now)) {
+            *msg = MSG{timer.hwnd, WM_TIMER,   timer.id, reinterpret_cast<LPARAM>(timer.proc),
+                       now,        POINT{0, 0}};
+            if (removeFlags & PM_REMOVE) {
+                // Periods missed while nobody looked give one message, not a burst.
+                timer.due = now + timer.elapseMs;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
 bool TakeMessage(MSG* msg, HWND hwnd, UINT removeFlags)
 {
     State& s = S();
@@ -39,10 +70,48 @@ bool TakeMessage(MSG* msg, HWND hwnd, UINT removeFlags)
         *msg = MSG{paint, WM_PAINT, 0, 0, s.backend->Now(), POINT{0, 0}};
         return true;
     }
-    return false;
+    return TakeTimerMessage(msg, hwnd, removeFlags);
 }
 
 }  // namespace
+
+int core::MsUntilNextTimer()
+{
+    DropOrphanTimers();
+    const DWORD now = S().backend->Now();
+    int wait = -1;
+    for (const Timer& timer : S().timers) {
+        const int left = Due(timer, now) ? 0 : static_cast<int>(timer.due - now);
+        if (wait < 0 || left < wait) {
+            wait = left;
+        }
+    }
+    return wait;
+}
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc)
+{
+    if (FindWindow(hwnd) == nullptr) {
+        return 0;
+    }
+    const DWORD due = S().backend->Now() + elapseMs;
+    for (Timer& timer : S().timers) {
+        if (timer.hwnd == hwnd && timer.id == id) {
+            timer = Timer{hwnd, id, elapseMs, due, proc};
+            return id;
+        }
+    }
+    S().timers.push_back(Timer{hwnd, id, elapseMs, due, proc});
+    return id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id)
+{
+    return std::erase_if(S().timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; }) >
+                   0
+               ? TRUE
+               : FALSE;
+}
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -78,7 +147,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT, UINT, UINT removeFlags)
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT, UINT)
 {
     while (!TakeMessage(msg, hwnd, PM_REMOVE)) {
-        S().backend->Pump(true, -1);
+        S().backend->Pump(true, MsUntilNextTimer());
     }
     return msg->message == WM_QUIT ? FALSE : TRUE;
 }
@@ -92,6 +161,11 @@ BOOL TranslateMessage(const MSG*)
 LRESULT DispatchMessage(const MSG* msg)
 {
     if (msg == nullptr || msg->hwnd == nullptr) {
+        return 0;
+    }
+    if (msg->message == WM_TIMER && msg->lParam != 0) {
+        reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam,
+                                                 static_cast<DWORD>(msg->time));
         return 0;
     }
     return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "render/render.h"
 
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -39,7 +40,9 @@ GameTable* BuildGameTable(HDC hdc, std::int16_t width, std::int16_t height, std:
     *table = GameTable{};
     table->viewAngle = viewAngle;
     table->viewDistance = viewDistance;
-    table->pointsToWin = static_cast<std::int16_t>(ReadIntSetting("PointsToWin", 11));
+    // Beyond 16 bits it would wrap to a match that ends at the first goal.
+    table->pointsToWin =
+        static_cast<std::int16_t>(ReadIntSettingAtMost("PointsToWin", 11, INT16_MAX));
     table->colors = colors;
     table->timeIncrement = static_cast<std::int16_t>(ReadIntSetting("TimeIncrement", 0));
 

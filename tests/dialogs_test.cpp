@@ -5,7 +5,9 @@
 
 #include "opponent/opponent.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -252,6 +254,58 @@ TEST(DialogsTest, TypedAngleIsBroughtIntoRangeAndNonNumbersAreIgnored)
     app.ExitAt(200);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(initialText, "30");
+}
+
+// What a dialog's OK writes is on disk when DialogBox returns, even while a resize of the
+// window still waits to be written.
+TEST(DialogsTest, OkIsOnDiskBeforeDialogBoxReturns)
+{
+    struct Case {
+        const char* name;
+        const char* dialog;
+        DLGPROC proc;
+        std::function<void(HWND)> user;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {"opponent",
+         "OpponentBox",
+         OpponentDlgProc,
+         [](HWND dialog) {
+             InputEditText(GetDlgItem(dialog, IDC_QUICKNESS), "70");
+             InputEditText(GetDlgItem(dialog, IDC_AGGRESSIVENESS), "20");
+             InputButtonClick(GetDlgItem(dialog, IDOK));
+         },
+         {"OppQuickness=70", "OppAggression=20"}},
+        {"view angle",
+         "AngleBox",
+         AngleDlgProc,
+         [](HWND dialog) {
+             InputEditText(GetDlgItem(dialog, IDC_ANGLE_EDIT), "45");
+             InputKey(dialog, VK_RETURN);
+         },
+         {"TableAngle=45"}},
+    };
+    for (const Case& c : cases) {
+        AppScenario app;
+        app.At(100, [&] { app.backend.ResizeClient(mainWindow, 400, 350); });
+        app.At(110, [&] { app.backend.ResizeClient(mainWindow, 420, 360); });
+        int result = 0;
+        std::string atReturn;
+        app.At(120, [&] {
+            app.backend.onDialog = c.user;
+            result = DialogBox(appInstance, c.dialog, mainWindow, c.proc);
+            atReturn = app.Settings();
+        });
+        app.ExitAt(200);
+        EXPECT_EQ(app.Run(), 0) << c.name;
+        EXPECT_EQ(result, 1) << c.name;
+        for (const std::string& line : c.written) {
+            EXPECT_TRUE(Has(atReturn, line)) << c.name << ": " << line << " in\n" << atReturn;
+        }
+        EXPECT_FALSE(Has(atReturn, "WindowWidth=420")) << c.name;  // that one still waits
+        EXPECT_TRUE(Has(app.Settings(), "WindowWidth=420")) << c.name;
+    }
 }
 
 TEST(DialogsTest, OkWritesTheAngleAndRebuildsTheTableEvenWithoutAChange)

@@ -1,8 +1,15 @@
 // The main window: rebuilding the table for a new size and what that writes, failed builds,
 // pausing for menus and boxes, New and Exit, and a clean end.
+#include "app/settings.h"
 #include "tests/app_scenario.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 namespace {
 
@@ -10,6 +17,153 @@ namespace {
 std::size_t Where(const std::string& text, const std::string& line)
 {
     return text.find(line);
+}
+
+// Counts the times a file of a directory was replaced by renaming another onto it.
+class ReplacementCounter {
+public:
+    explicit ReplacementCounter(const std::string& dir)
+    {
+        std::filesystem::create_directories(dir);
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        EXPECT_GE(fd_, 0);
+        EXPECT_GE(inotify_add_watch(fd_, dir.c_str(), IN_MOVED_FROM | IN_MOVED_TO), 0);
+    }
+    ~ReplacementCounter() { close(fd_); }
+    ReplacementCounter(const ReplacementCounter&) = delete;
+    ReplacementCounter& operator=(const ReplacementCounter&) = delete;
+
+    int Count(const std::string& name)
+    {
+        alignas(inotify_event) char buffer[65536];
+        for (;;) {
+            const ssize_t n = read(fd_, buffer, sizeof buffer);
+            if (n <= 0) {
+                return count_;
+            }
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & IN_MOVED_TO) && event->len > 0 && name == event->name) {
+                    ++count_;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int fd_ = -1;
+    int count_ = 0;
+};
+
+TEST(MainWindowTest, OneResizeIsOneReplacementWithAllItsKeys)
+{
+    AppScenario app;
+    ReplacementCounter replacements(app.backend.configDirectory);
+    std::string atOnce;
+    app.At(100, [&] {
+        app.backend.ResizeClient(mainWindow, 400, 350);
+        atOnce = app.Settings();
+    });
+    app.ExitAt(500);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(atOnce, "[Zirove]\nMaximize=0\nWindowWidth=400\nWindowHeight=350\n");
+    EXPECT_EQ(replacements.Count("zirove.ini"), 1);
+}
+
+// A user dragging the window's edge: 100 sizes in 2 seconds.
+TEST(MainWindowTest, ALiveResizeReplacesTheFileAtMostEveryQuarterSecond)
+{
+    AppScenario app;
+    ReplacementCounter replacements(app.backend.configDirectory);
+    constexpr DWORD start = 100;
+    for (int i = 0; i < 100; ++i) {
+        app.At(start + 20 * i,
+               [&app, i] { app.backend.ResizeClient(mainWindow, 400 + i, 300 + i); });
+    }
+    const DWORD lastResize = start + 20 * 99;
+    std::string duringDrag;
+    constexpr DWORD midway = start + 1010;
+    app.At(midway, [&] { duringDrag = app.Settings(); });
+    std::string soonAfter;
+    app.At(lastResize + SizeWriteIntervalMs, [&] { soonAfter = app.Settings(); });
+    int replacedBeforeExit = 0;
+    app.At(lastResize + 1000, [&] { replacedBeforeExit = replacements.Count("zirove.ini"); });
+    app.ExitAt(lastResize + 1000);
+    EXPECT_EQ(app.Run(), 0);
+
+    EXPECT_LE(replacedBeforeExit, 10);
+    EXPECT_GE(replacedBeforeExit, 8);  // written all along the drag, not only at its end
+    // The size on disk in the middle of the drag is at most a quarter second old.
+    EXPECT_NE(duringDrag.find("WindowWidth=4"), std::string::npos);
+    const int widthMidway = std::atoi(duringDrag.c_str() + duringDrag.find("WindowWidth=") + 12);
+    EXPECT_GE(widthMidway, 400 + static_cast<int>(midway - SizeWriteIntervalMs - start) / 20)
+        << duringDrag;
+    EXPECT_EQ(soonAfter, "[Zirove]\nMaximize=0\nWindowWidth=499\nWindowHeight=399\n");
+    EXPECT_EQ(app.Settings(), soonAfter);
+}
+
+TEST(MainWindowTest, AWaitingSizeIsWrittenBeforeTheProgramEnds)
+{
+    AppScenario app;
+    ReplacementCounter replacements(app.backend.configDirectory);
+    app.At(100, [&] { app.backend.ResizeClient(mainWindow, 400, 350); });
+    app.At(120, [&] { app.backend.ResizeClient(mainWindow, 500, 420); });
+    // Maximised while that size still waits: both reach the file, in one replacement.
+    app.At(130, [&] { app.backend.Maximize(mainWindow); });
+    std::string waiting;
+    app.At(140, [&] { waiting = app.Settings(); });
+    app.ExitAt(140);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(waiting, "[Zirove]\nMaximize=0\nWindowWidth=400\nWindowHeight=350\n");
+    EXPECT_EQ(app.Settings(), "[Zirove]\nMaximize=1\nWindowWidth=500\nWindowHeight=420\n");
+    EXPECT_EQ(replacements.Count("zirove.ini"), 2);
+}
+
+// A write that fails is told once, after the action that caused it; the game goes on.
+TEST(MainWindowTest, TheFirstFailedWriteIsToldOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& dir)> spoil;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a file where the folder should be",
+         [](const std::string& dir) { std::ofstream(dir) << "x"; }, "Not a directory"},
+        {"a directory as the settings file",
+         [](const std::string& dir) { std::filesystem::create_directories(dir + "/zirove.ini"); },
+         "zirove.ini is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        AppScenario app;
+        const std::string dir = app.backend.configDirectory;
+        c.spoil(dir);
+        int soundWhenTold = -1;
+        HWND owner = nullptr;
+        app.backend.onMessageBox = [&](const HeadlessBackend::MessageBoxCall& box) {
+            soundWhenTold = soundOn;
+            owner = mainWindow;
+            EXPECT_EQ(box.owner, mainWindow);
+        };
+        app.ChooseAt(100, IDM_SOUND);
+        std::uint32_t tickAfterBox = 0;
+        app.At(150, [&] { tickAfterBox = MainTable()->lastTickTime; });
+        app.ChooseAt(200, IDM_SOUND);
+        app.At(300, [&] { app.backend.ResizeClient(mainWindow, 400, 350); });
+        app.ExitAt(400);
+        EXPECT_EQ(app.Run(), 0) << c.name;
+
+        ASSERT_EQ(app.backend.messageBoxes.size(), 1u) << c.name;
+        const HeadlessBackend::MessageBoxCall& box = app.backend.messageBoxes[0];
+        EXPECT_EQ(box.text, "Brisk can't save its settings in " + dir + ": " + c.reason + ".")
+            << c.name;
+        EXPECT_EQ(box.caption, "Brisk!") << c.name;
+        EXPECT_EQ(box.type, static_cast<UINT>(MB_ICONEXCLAMATION)) << c.name;
+        EXPECT_EQ(soundWhenTold, 1) << c.name;  // after the menu command was carried out
+        EXPECT_NE(owner, nullptr) << c.name;
+        EXPECT_GT(tickAfterBox, 100u) << c.name;  // the game went on
+    }
 }
 
 TEST(MainWindowTest, ResizeDuringAMatchKeepsScoresAndBodiesAndWritesTheSize)

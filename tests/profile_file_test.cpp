@@ -6,13 +6,16 @@
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -127,6 +130,20 @@ const ReadCase ReadCases[] = {
     {"line without equals ignored", "[Zirove]\nK\nK=3\n", "Zirove", "K", 50, "3", 3},
     {"section without closing bracket", "[Zirove\nK=4\n", "Zirove", "K", 50, "4", 4},
     {"value holds equals signs", "[Zirove]\nK=a=b\n", "Zirove", "K", 50, "a=b", 0},
+    // One pair of matching quotes around a value is dropped, numbers included.
+    {"double quotes dropped", "[Zirove]\nname2=\"val2\"\n", "Zirove", "name2", 50, "val2", 0},
+    {"single quotes dropped", "[Zirove]\nK='val'\n", "Zirove", "K", 50, "val", 0},
+    {"quoted number", "[Zirove]\nPointsToWin=\"5\"\n", "Zirove", "PointsToWin", 11, "5", 5},
+    {"single-quoted number", "[Zirove]\nOppQuickness='70'\n", "Zirove", "OppQuickness", 50, "70",
+     70},
+    {"quotes outside the blanks", "[Zirove]\nK =  \" 7 \"  \n", "Zirove", "K", 50, " 7 ", 0},
+    {"empty quotes give empty", "[Zirove]\nK=\"\"\n", "Zirove", "K", 50, "", 0},
+    {"mismatched quotes kept", "[Zirove]\nK=\"5'\n", "Zirove", "K", 50, "\"5'", 0},
+    {"a lone quote kept", "[Zirove]\nK=\"\n", "Zirove", "K", 50, "\"", 0},
+    {"only a leading quote kept", "[Zirove]\nK='5\n", "Zirove", "K", 50, "'5", 0},
+    {"quotes inside kept", "[Zirove]\nK=a\"b\"c\n", "Zirove", "K", 50, "a\"b\"c", 0},
+    {"only the outer pair dropped", "[Zirove]\nK=\"'5'\"\n", "Zirove", "K", 50, "'5'", 0},
+    {"quoted CRLF value", "[Zirove]\r\nK=\"9\"\r\n", "Zirove", "K", 50, "9", 9},
 };
 
 TEST_F(ProfileFileTest, ReadRules)
@@ -156,6 +173,34 @@ TEST_F(ProfileFileTest, VeryLongLinesAreRead)
     ASSERT_TRUE(WriteProfileString(path, "Zirove", "K", "4"));
     EXPECT_EQ(ReadProfileString(path, "Zirove", "Long"), longValue);
     EXPECT_EQ(ReadProfileInt(path, "Zirove", "K", 50), 4u);
+}
+
+// Lines far longer than any read chunk, of every kind: each still counts as the line it is.
+TEST_F(ProfileFileTest, LongLinesOfEveryKindKeepTheirMeaning)
+{
+    const std::string x(3 << 20, 'x');
+    struct LongCase {
+        const char* name;
+        std::string content;
+        const char* key;
+        std::optional<std::string> expected;
+    };
+    const LongCase cases[] = {
+        {"long comment", "[Zirove]\n;" + x + "\nK=1\n", "K", "1"},
+        {"long line without equals", "[Zirove]\n" + x + "\nK=2\n", "K", "2"},
+        {"long value of another key", "[Zirove]\nOther=" + x + "\nK=3\n", "K", "3"},
+        {"long value of the key", "[Zirove]\nK=" + x + "\n", "K", x},
+        {"long key", "[Zirove]\n" + x + "=1\nK=4\n", "K", "4"},
+        {"long name of another section", "[" + x + "]\nK=5\n[Zirove]\nK=6\n", "K", "6"},
+        {"long junk after the section", "[Zirove]" + x + "\nK=7\n", "K", "7"},
+        {"long unclosed section ends ours", "[Zirove]\n[" + x + "\nK=8\n", "K", std::nullopt},
+        {"long blank line", "[Zirove]\n" + std::string(3 << 20, ' ') + "\nK=9", "K", "9"},
+    };
+    for (const LongCase& c : cases) {
+        WriteFile(path, c.content);
+        EXPECT_EQ(ReadProfileString(path, "Zirove", c.key), c.expected) << c.name;
+        EXPECT_EQ(FindProfileValue(c.content, "Zirove", c.key), c.expected) << c.name;
+    }
 }
 
 enum class Op { Set, RemoveKey, RemoveSection };
@@ -192,6 +237,10 @@ const WriteCase WriteCases[] = {
      "[Zirove]\r\nA=1\r\nK=3\r\n"},
     {"CRLF for a new key", "[Zirove]\r\nA=1\r\n", Op::Set, "Zirove", "K", "3",
      "[Zirove]\r\nA=1\r\nK=3\r\n"},
+    {"a later line's own end kept", "[Zirove]\nA=1\r\nK=2", Op::Set, "Zirove", "N", "5",
+     "[Zirove]\nA=1\r\nK=2\nN=5\n"},
+    {"quotes written as given", "[Zirove]\n", Op::Set, "Zirove", "K", "\"5\"",
+     "[Zirove]\nK=\"5\"\n"},
     {"unknown and binary lines kept", "junk\n\x01\x02\0\xff\n[Zirove]\nnot a key\nK=1\n"sv, Op::Set,
      "Zirove", "K", "2", "junk\n\x01\x02\0\xff\n[Zirove]\nnot a key\nK=2\n"sv},
     {"key removed, comments kept", "[Zirove]\nA=1\nK=2\n; note\nB=3\n", Op::RemoveKey, "Zirove",
@@ -220,6 +269,144 @@ TEST_F(ProfileFileTest, WritesChangeOnlyTheirKey)
             EXPECT_EQ(ReadFile(path), *c.after) << c.name;
         }
     }
+}
+
+// Each edit on an LF file ending in a line end; the same edit must give the same bytes on the
+// file without its last line end, and with every LF made CRLF, with or without the last one.
+struct LineEndCase {
+    const char* name;
+    Op op;
+    const char* section;
+    const char* key;
+    const char* value;
+    std::string_view after;
+};
+
+const LineEndCase LineEndCases[] = {
+    {"replace a key", Op::Set, "Zirove", "K", "3", "[Q]\nB=2\n[Zirove]\nA=1\nK=3\n"},
+    {"replace the first key", Op::Set, "Zirove", "A", "-1", "[Q]\nB=2\n[Zirove]\nA=-1\nK=2\n"},
+    {"add a key", Op::Set, "Zirove", "N", "5", "[Q]\nB=2\n[Zirove]\nA=1\nK=2\nN=5\n"},
+    {"add a key to a middle section", Op::Set, "Q", "N", "5",
+     "[Q]\nB=2\nN=5\n[Zirove]\nA=1\nK=2\n"},
+    {"add a section", Op::Set, "New", "N", "5", "[Q]\nB=2\n[Zirove]\nA=1\nK=2\n\n[New]\nN=5\n"},
+    {"remove the last key", Op::RemoveKey, "Zirove", "K", nullptr, "[Q]\nB=2\n[Zirove]\nA=1\n"},
+    {"remove a key", Op::RemoveKey, "Zirove", "A", nullptr, "[Q]\nB=2\n[Zirove]\nK=2\n"},
+};
+
+std::string WithCrlf(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+}
+
+TEST_F(ProfileFileTest, WritesKeepTheFilesLineEnds)
+{
+    const std::string lf = "[Q]\nB=2\n[Zirove]\nA=1\nK=2\n";
+    for (const LineEndCase& c : LineEndCases) {
+        for (bool crlf : {false, true}) {
+            for (bool finalEnd : {true, false}) {
+                std::string before = crlf ? WithCrlf(lf) : lf;
+                if (!finalEnd) {
+                    before.resize(before.size() - (crlf ? 2 : 1));
+                }
+                const std::string expected = crlf ? WithCrlf(c.after) : std::string(c.after);
+                const std::string label = std::string(c.name) + (crlf ? ", CRLF" : ", LF") +
+                                          (finalEnd ? "" : ", no final line end");
+                WriteFile(path, before);
+                EXPECT_TRUE(c.op == Op::Set ? WriteProfileString(path, c.section, c.key, c.value)
+                                            : RemoveProfileKey(path, c.section, c.key))
+                    << label;
+                EXPECT_EQ(ReadFile(path), expected) << label;
+            }
+        }
+    }
+}
+
+TEST_F(ProfileFileTest, SeveralKeysInOneReplacement)
+{
+    WriteFile(path, "; mine\r\n[Zirove]\r\nWindowWidth=1\r\nSound=1");
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    ASSERT_TRUE(WriteProfileKeys(path, "Zirove",
+                                 {{"Maximize", "0"},
+                                  {"WindowWidth", "640"},
+                                  {"WindowHeight", "480"},
+                                  {"Sound", std::nullopt}}));
+    EXPECT_EQ(ReadFile(path),
+              "; mine\r\n[Zirove]\r\nWindowWidth=640\r\nMaximize=0\r\nWindowHeight=480\r\n");
+
+    // One key that cannot be stored stops them all.
+    const std::string kept = ReadFile(path);
+    EXPECT_FALSE(WriteProfileKeys(path, "Zirove", {{"Maximize", "1"}, {"Bad=Key", "1"}}));
+    EXPECT_EQ(ReadFile(path), kept);
+    EXPECT_FALSE(LastProfileWriteError().empty());
+}
+
+// What sits at the settings file's path when it is no regular file: reading must neither block
+// nor run on, and a write must leave it as it is.
+TEST_F(ProfileFileTest, OnlyRegularFilesAreReadOrReplaced)
+{
+    struct Kind {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        mode_t type;
+    };
+    const Kind kinds[] = {
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, S_IFIFO},
+        {"link to /dev/zero",
+         [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); }, S_IFCHR},
+        {"directory", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); }, S_IFDIR},
+        {"socket",
+         [](const std::string& p) {
+             int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(p.size(), sizeof address.sun_path);
+             std::strcpy(address.sun_path, p.c_str());
+             ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             close(fd);
+         },
+         S_IFSOCK},
+    };
+    for (const Kind& kind : kinds) {
+        fs::remove_all(path);
+        kind.make(path);
+        EXPECT_EQ(ReadProfileString(path, "Zirove", "K"), std::nullopt) << kind.name;
+        EXPECT_EQ(ReadProfileInt(path, "Zirove", "K", 7), 7u) << kind.name;
+        EXPECT_FALSE(WriteProfileString(path, "Zirove", "K", "1")) << kind.name;
+        EXPECT_EQ(LastProfileWriteError(), "zirove.ini is not a regular file") << kind.name;
+        EXPECT_FALSE(RemoveProfileKey(path, "Zirove", "K")) << kind.name;
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0) << kind.name;
+        EXPECT_EQ(st.st_mode & S_IFMT, kind.type) << kind.name;
+        EXPECT_EQ(FileNames(dir), (std::vector<std::string>{"zirove.ini", "zirove.ini.lock"}))
+            << kind.name;
+    }
+
+    // A link to a regular file is read as that file.
+    fs::remove_all(path);
+    WriteFile(dir + "/elsewhere.ini", "[Zirove]\nK=4\n");
+    ASSERT_EQ(symlink((dir + "/elsewhere.ini").c_str(), path.c_str()), 0);
+    EXPECT_EQ(ReadProfileInt(path, "Zirove", "K", 7), 4u);
+}
+
+TEST_F(ProfileFileTest, AWriteRemovesLeftoverTemporaryFiles)
+{
+    WriteFile(path, "[Zirove]\nK=1\n");
+    for (const char* name : {"zirove.ini.Ab12Z9", "zirove.ini.000000", "zirove.ini.keep",
+                             "zirove.ini.Ab12Z9x", "zirove.ini.lock", "other.ini.Ab12Z9"}) {
+        WriteFile(dir + "/" + name, "left");
+    }
+    ASSERT_TRUE(WriteProfileString(path, "Zirove", "K", "2"));
+    EXPECT_EQ(FileNames(dir),
+              (std::vector<std::string>{"other.ini.Ab12Z9", "zirove.ini", "zirove.ini.Ab12Z9x",
+                                        "zirove.ini.keep", "zirove.ini.lock"}));
 }
 
 TEST_F(ProfileFileTest, WrittenValuesReadBack)
@@ -385,6 +572,59 @@ TEST_F(ProfileFileTest, TwoProcessesKeepEachOthersKeys)
         EXPECT_TRUE(LineParses(line)) << "line: " << line;
     }
     EXPECT_EQ(FileNames(dir), (std::vector<std::string>{"zirove.ini", "zirove.ini.lock"}));
+}
+
+std::vector<std::string> TemporaryFiles(const std::string& dir)
+{
+    std::vector<std::string> names = FileNames(dir);
+    std::erase_if(names, [](const std::string& name) {
+        return name == "zirove.ini" || name == "zirove.ini.lock";
+    });
+    return names;
+}
+
+// A writer killed at any moment of its write: the file is always one whole version, and at most
+// one temporary file waits for the next writer, which removes it.
+TEST_F(ProfileFileTest, KilledWritersLeaveTheFileWhole)
+{
+    // A large file makes every write long enough for many kills to land inside one.
+    const std::string head = "; " + std::string(1 << 20, 'x') + "\n[Zirove]\nOther=7\n";
+    WriteFile(path, head);
+    std::string helper = HelperPath("profile_writer");
+    ASSERT_TRUE(fs::exists(helper)) << helper;
+
+    int killedMidWrite = 0;
+    unsigned seed = 17;
+    for (int round = 0; round < 100; ++round) {
+        std::vector<std::string> args = {helper, path, "WindowWidth", "1000000"};
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        usleep(2000 + rand_r(&seed) % 20000);
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+
+        const std::string text = ReadFile(path);
+        ASSERT_TRUE(text.starts_with(head)) << "round " << round;
+        const std::string rest = text.substr(head.size());
+        ASSERT_TRUE(rest.empty() || (rest.starts_with("WindowWidth=") && rest.ends_with("\n") &&
+                                     rest.find_first_not_of("0123456789", 12) == rest.size() - 1))
+            << "round " << round << ": " << rest;
+        const std::vector<std::string> temporaries = TemporaryFiles(dir);
+        ASSERT_LE(temporaries.size(), 1u) << "round " << round;
+        killedMidWrite += static_cast<int>(temporaries.size());
+    }
+    // Otherwise the kills never met a write and the test showed nothing.
+    EXPECT_GT(killedMidWrite, 0);
+
+    ASSERT_TRUE(WriteProfileString(path, "Zirove", "Other", "8"));
+    EXPECT_TRUE(TemporaryFiles(dir).empty());
+    EXPECT_EQ(ReadProfileInt(path, "Zirove", "Other", 0), 8u);
 }
 
 struct DirectoryCase {

@@ -77,6 +77,7 @@ TEST_F(ProfileTest, IntegerReadingRules)
         {"case-insensitive", "[ZIROVE]\nTABLEANGLE=45\n", "zirove", "tableangle", 30, 45},
         {"first duplicate wins", "[Zirove]\nSound=1\nSound=0\n", "Zirove", "Sound", 0, 1},
         {"CRLF and no final newline", "[Zirove]\r\nSound=1", "Zirove", "Sound", 0, 1},
+        {"quoted number", "[Zirove]\nPointsToWin=\"5\"\n", "Zirove", "PointsToWin", 11, 5},
     };
     for (const Case& c : cases) {
         fs::remove_all(backend.configDirectory);
@@ -105,6 +106,42 @@ TEST_F(ProfileTest, WritingKeepsOtherKeysAndComments)
         4);
     EXPECT_STREQ(buffer, "none");
     EXPECT_EQ(GetPrivateProfileInt("Zirove", "TableAngle", 30, "zirove.ini"), 45u);
+}
+
+TEST_F(ProfileTest, SeveralKeysInOneWrite)
+{
+    fs::create_directory(backend.configDirectory);
+    WriteFile(file, "[Zirove]\r\nSound=1\r\nTableAngle=45\r\n");
+    const char* keys[] = {"Maximize", "WindowWidth", "TableAngle"};
+    const char* values[] = {"0", "640", nullptr};
+    EXPECT_TRUE(WritePrivateProfileKeys("Zirove", keys, values, 3, "zirove.ini"));
+    EXPECT_EQ(ReadFile(file), "[Zirove]\r\nSound=1\r\nMaximize=0\r\nWindowWidth=640\r\n");
+    char folder[256];
+    char reason[256];
+    EXPECT_FALSE(TakeProfileWriteFailure(folder, sizeof folder, reason, sizeof reason));
+}
+
+// The first failure waits for the program with its folder and reason; taking it clears it.
+TEST_F(ProfileTest, FailedWritesAreKeptForTheProgram)
+{
+    fs::create_directories(file);  // a directory where the file should be
+    char folder[256] = "";
+    char reason[256] = "";
+    EXPECT_FALSE(WritePrivateProfileString("Zirove", "Sound", "1", "zirove.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("Zirove", "Sound", nullptr, "zirove.ini"));
+    ASSERT_TRUE(TakeProfileWriteFailure(folder, sizeof folder, reason, sizeof reason));
+    EXPECT_EQ(folder, backend.configDirectory);
+    EXPECT_STREQ(reason, "zirove.ini is not a regular file");
+    EXPECT_FALSE(TakeProfileWriteFailure(folder, sizeof folder, reason, sizeof reason));
+
+    // A file where the folder should be; a short buffer gets what fits.
+    fs::remove_all(backend.configDirectory);
+    std::ofstream(backend.configDirectory) << "x";
+    EXPECT_FALSE(WritePrivateProfileString("Zirove", "Sound", "1", "zirove.ini"));
+    char shortReason[4];
+    ASSERT_TRUE(TakeProfileWriteFailure(folder, sizeof folder, shortReason, sizeof shortReason));
+    EXPECT_STREQ(shortReason, "Not");
+    fs::remove(backend.configDirectory);
 }
 
 TEST_F(ProfileTest, NullKeyRemovesTheSection)

@@ -161,6 +161,62 @@ TEST_F(QueueTest, GetMessageWaitsForTheScriptedUser)
     EXPECT_THROW(GetMessage(&msg, nullptr, 0, 0), HeadlessStall);
 }
 
+// Timers: WM_TIMER after posted messages and paints, once per due period however late it is
+// taken, and the waits of GetMessage end when a timer is due.
+TEST_F(QueueTest, TimersComeLastAndWakeAWaitingGetMessage)
+{
+    ASSERT_EQ(SetTimer(hwnd, 7, 100, nullptr), 7u);
+    MSG msg;
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));  // nothing scripted: waits for the timer
+    EXPECT_EQ(timeGetTime(), 100u);
+    DispatchMessage(&msg);
+
+    driver.backend.now = 450;  // three periods missed: one message
+    InvalidateRect(hwnd, nullptr, FALSE);
+    PostMessage(hwnd, WM_USER + 1, 0, 0);
+    DrainWithPeek();
+    const std::vector<Seen> expected = {
+        {WM_TIMER, 7, 0},
+        {WM_USER + 1, 0, 0},
+        {WM_PAINT, 0, 0},
+        {WM_TIMER, 7, 0},
+    };
+    EXPECT_EQ(seen, expected);
+
+    // Set again, it starts over; killed, it is gone and a wait has nothing to end it.
+    driver.backend.now = 500;
+    SetTimer(hwnd, 7, 30, nullptr);
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    EXPECT_EQ(timeGetTime(), 530u);
+    EXPECT_TRUE(KillTimer(hwnd, 7));
+    EXPECT_FALSE(KillTimer(hwnd, 7));
+    EXPECT_THROW(GetMessage(&msg, nullptr, 0, 0), HeadlessStall);
+}
+
+std::vector<UINT_PTR> procCalls;
+
+void RecordingTimerProc(HWND, UINT message, UINT_PTR id, DWORD)
+{
+    EXPECT_EQ(message, WM_TIMER);
+    procCalls.push_back(id);
+}
+
+TEST_F(QueueTest, ATimerProcIsCalledInPlaceOfTheWindowAndEndsWithIt)
+{
+    procCalls.clear();
+    SetTimer(hwnd, 3, 10, RecordingTimerProc);
+    driver.backend.now = 10;
+    DrainWithPeek();
+    EXPECT_EQ(procCalls, std::vector<UINT_PTR>{3});
+    EXPECT_TRUE(seen.empty());
+
+    DestroyWindow(hwnd);
+    driver.backend.now = 100;
+    DrainWithPeek();
+    EXPECT_EQ(procCalls.size(), 1u);
+    EXPECT_EQ(SetTimer(hwnd, 3, 10, nullptr), 0u);
+}
+
 TEST_F(QueueTest, CloseDestroysTheWindowAndDropsItsMessages)
 {
     PostMessage(hwnd, WM_USER + 7, 0, 0);

@@ -4,8 +4,15 @@
 #include "opponent/opponent.h"
 #include "tests/app_scenario.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <optional>
+#include <random>
 
 namespace {
 
@@ -97,6 +104,95 @@ TEST(WinMainTest, MaximizeSettingIgnoresSizeAndRestoresToBuiltInSize)
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(maximized.right, app.backend.screenWidth);
     EXPECT_EQ(restored, (RECT{0, 0, 300, 300}));
+}
+
+// What a hostile or unlucky user may leave as the settings file. Every start must take the
+// defaults for what it cannot use, keep what it can, and leave the file as it found it.
+TEST(WinMainTest, HostileSettingsFilesStartWithDefaultsAndStayUnchanged)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        std::string name;
+        std::function<void(const std::string& path)> make;  // null: write content
+        std::string content;
+        int width, height, points;
+    };
+    auto ini = [](const std::string& keys) { return "[Zirove]\n" + keys; };
+    std::vector<Case> cases = {
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "", 300, 300,
+         11},
+        {"link to /dev/zero",
+         [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); }, "", 300, 300,
+         11},
+        {"directory", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); }, "", 300,
+         300, 11},
+        {"quoted values", nullptr,
+         ini("WindowWidth=\"420\"\nWindowHeight='250'\nPointsToWin=\"5\"\n"), 420, 250, 5},
+    };
+    // 50 MB of comment lines after the keys: read as usual.
+    std::string big = ini("WindowWidth=420\nWindowHeight=250\nPointsToWin=5\n");
+    const std::string filler = "; " + std::string(97, '-') + "\n";
+    while (big.size() < 50u << 20) {
+        big += filler;
+    }
+    cases.push_back({"50 MB file", nullptr, big, 420, 250, 5});
+    std::string garbage(1 << 16, '\0');
+    std::mt19937 random(15);
+    for (char& c : garbage) {
+        c = static_cast<char>(random());
+    }
+    cases.push_back({"binary garbage", nullptr, garbage, 300, 300, 11});
+    // Sizes outside 1..32767, wrapped ones included, give the built-in size.
+    for (const char* size :
+         {"-5", "32768", "40000", "99999", "2147483647", "2147483648", "4294967295", "4294967296",
+          "4294967297", "4294967716", "99999999999999999999"}) {
+        cases.push_back({std::string("size ") + size, nullptr,
+                         ini(std::string("WindowWidth=") + size + "\nWindowHeight=" + size + "\n"),
+                         300, 300, 11});
+    }
+    // PointsToWin is read as 32 bits and capped at the largest 16-bit count.
+    const std::pair<const char*, int> points[] = {
+        {"32767", 32767},      {"32768", 32767},  {"100000", 32767}, {"2147483648", 32767},
+        {"4294967295", 32767}, {"4294967301", 5}, {"0", 0},          {"-3", 0}};
+    for (const auto& [text, expected] : points) {
+        cases.push_back({std::string("PointsToWin ") + text, nullptr,
+                         ini(std::string("PointsToWin=") + text + "\n"), 300, 300, expected});
+    }
+
+    for (const Case& c : cases) {
+        AppScenario app;
+        const std::string path = app.driver.ConfigPath("zirove.ini");
+        if (c.make) {
+            fs::create_directories(fs::path(path).parent_path());
+            c.make(path);
+        } else {
+            app.driver.WriteConfigFile("zirove.ini", c.content);
+        }
+        struct stat before;
+        ASSERT_EQ(lstat(path.c_str(), &before), 0) << c.name;
+        RECT client{};
+        int pointsToWin = -1;
+        app.At(20, [&] {
+            GetClientRect(mainWindow, &client);
+            pointsToWin = MainTable()->pointsToWin;
+        });
+        app.ExitAt(30);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(app.Run(), 0) << c.name;
+        // Not a speed target: a start that blocks or reads without end takes far longer.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.name;
+
+        EXPECT_EQ(client, (RECT{0, 0, c.width, c.height})) << c.name;
+        EXPECT_EQ(pointsToWin, c.points) << c.name;
+        EXPECT_TRUE(app.backend.messageBoxes.empty()) << c.name;
+        struct stat after;
+        ASSERT_EQ(lstat(path.c_str(), &after), 0) << c.name;
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+        if (!c.make) {
+            EXPECT_TRUE(app.Settings() == c.content) << c.name;
+        }
+    }
 }
 
 TEST(WinMainTest, RefusesA286)

@@ -24,10 +24,17 @@ void HeadlessBackend::RunDue()
     }
 }
 
-void HeadlessBackend::Pump(bool wait, int)
+void HeadlessBackend::Pump(bool wait, int timeoutMs)
 {
     RunDue();
     if (!wait) {
+        return;
+    }
+    // A timer of the program's is due before the user's next action, or there is none.
+    if (timeoutMs >= 0 &&
+        (actions_.empty() || static_cast<DWORD>(timeoutMs) < actions_.front().time - now)) {
+        now += static_cast<DWORD>(timeoutMs);
+        RunDue();
         return;
     }
     // Nothing for the program to do until the user acts: jump to the next action.
