@@ -60,6 +60,7 @@ void ResetShellState(HINSTANCE instance)
     clientHeight = DefaultClientSize;
     gameRunning = 0;
     paused = 0;
+    ResetDesktopState();
     helpOpened = 0;
     mouseControl = 0;
     soundOn = 0;
@@ -111,17 +112,19 @@ int WinMain(HINSTANCE instance, HINSTANCE prevInstance, const char*, int cmdShow
     SetOppAggression(ReadIntSetting("OppAggression", 50));
     SetOppQuickness(ReadIntSetting("OppQuickness", 50));
 
+    // The built-in size and the file's are at the normal scale; zero keeps the built-in one.
+    clientWidth = ScreenWindowSize(DefaultClientSize);
+    clientHeight = ScreenWindowSize(DefaultClientSize);
     if (ReadIntSetting("Maximize", 0) != 0) {
         cmdShow = SW_SHOWMAXIMIZED;
     } else {
-        // Zero keeps the built-in size; the size is a 16-bit count of pixels.
         const int width = std::min(ReadIntSetting("WindowWidth", 0), INT16_MAX);
         if (width != 0) {
-            clientWidth = static_cast<std::int16_t>(width);
+            clientWidth = ScreenWindowSize(width);
         }
         const int height = std::min(ReadIntSetting("WindowHeight", 0), INT16_MAX);
         if (height != 0) {
-            clientHeight = static_cast<std::int16_t>(height);
+            clientHeight = ScreenWindowSize(height);
         }
     }
 
