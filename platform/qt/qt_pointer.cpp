@@ -81,10 +81,6 @@ std::uint16_t Coordinate(int value)
     return static_cast<std::uint16_t>(std::clamp(value, 0, 0xFFFF));
 }
 
-// A warp's own motion event that has not come in by then never will (the pointer may already
-// have stood there).
-constexpr qint64 WarpEventWaitMs = 250;
-
 // The whole desktop in device pixels.
 QRect DeviceDesktop()
 {
@@ -300,7 +296,6 @@ void PointerControl::Warp(QPoint device)
     }
     pendingWarp_ = landed;
     lastReal_ = landed;
-    warpClock_.start();
     QCursor::setPos(logical);
 }
 
@@ -311,16 +306,16 @@ QPoint PointerControl::Follow(QPoint real)
         return Confine(real);
     }
     QPoint delta;
-    if (pendingWarp_ && real == *pendingWarp_) {
-        pendingWarp_.reset();
-    } else if (pendingWarp_ && warpClock_.elapsed() < WarpEventWaitMs) {
+    if (pendingWarp_ &&
+        (real - *pendingWarp_).manhattanLength() > (real - preWarpReal_).manhattanLength()) {
         // Motion the user made before the warp reached the display server.
         delta = real - preWarpReal_;
         preWarpReal_ = real;
     } else {
-        pendingWarp_.reset();
+        // The warp's own event, or later motion merged with it, measures from the warp.
         delta = real - lastReal_;
         lastReal_ = real;
+        pendingWarp_.reset();
     }
     position_ = Clamped(position_ + delta);
 

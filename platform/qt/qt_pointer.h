@@ -4,7 +4,6 @@
 
 #include "platform/types.h"
 
-#include <QElapsedTimer>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
@@ -63,11 +62,10 @@ private:
     QPoint position_;  // the virtual cursor
     QPoint home_;      // where the real pointer is sent back to: the last position set
     QPoint lastReal_;  // the real pointer as the last mouse event had it
-    // A warp whose own motion event has not come in yet: the events before it still measure
-    // from where the pointer was.
+    // A warp whose own motion event has not come in yet: events nearer to where the pointer
+    // was than to where it was sent were made before it and still measure from there.
     std::optional<QPoint> pendingWarp_;
     QPoint preWarpReal_;
-    QElapsedTimer warpClock_;
 
     std::optional<QRect> clip_;
     bool visible_ = true;

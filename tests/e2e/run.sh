@@ -477,10 +477,17 @@ mouse_control() {
         fail "$name" "from ($start_x,$start_y): $seen"
     fi
     keep paddle-moved-right
-    # Under control the cursor is held within the player's half: here no lower than the middle.
-    xdotool mousemove $((origin_x + 150)) $((origin_y + 290))
-    name="the cursor cannot leave the player's half (held above the middle row)"
-    if eventually 5 pointer_at 150 0 150; then pass "$name"; else fail "$name" "$seen"; fi
+    # Under control the hidden cursor the program follows is held within the player's half,
+    # here no lower than the middle row: the paddle, moved far down, stops at the player's end.
+    local right_x=$paddle_x
+    xdotool mousemove_relative -- 0 180
+    name="the paddle cannot leave the player's half (held at the player's end)"
+    if eventually 10 paddle_where 150 "paddle_y <= start_y + 1 && paddle_y >= start_y - 1 &&
+        paddle_x == right_x"; then
+        pass "$name"
+    else
+        fail "$name" "from ($start_x,$start_y): $seen"
+    fi
 
     xdotool click 1
     name="a second click gives the cursor back"

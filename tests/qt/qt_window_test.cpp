@@ -183,6 +183,81 @@ TEST_F(QtWindowTest, ConfinedPointerIsWarpedBackAndReportedAtTheEdge)
     EXPECT_EQ(SeenOf(WM_MOUSEMOVE).back(), (Seen{WM_MOUSEMOVE, 0, Pair(150, 5)}));
 }
 
+// Under mouse control the program follows a virtual cursor: the clip reaches far above the
+// screen's top edge here, and the real pointer, warped back from that edge, never stops it.
+TEST_F(QtWindowTest, HiddenClippedPointerReachesTheClipBeyondTheScreenEdge)
+{
+    ShowAndSettle();
+    const QPoint origin = client->mapToGlobal(QPoint(0, 0));
+    const QPoint middle = origin + QPoint(ClientWidth / 2, ClientHeight / 2);
+    SetCapture(hwnd);
+    ShowCursor(FALSE);
+    SetCursorPos(middle.x(), middle.y());
+    // The clip's top lies 1,000 pixels above the middle, far beyond the screen's top.
+    RECT clip{origin.x() - 50, middle.y() - 1000, origin.x() + 300, middle.y()};
+    ClipCursor(&clip);
+
+    auto moveTo = [this](QPoint global) {
+        const QPoint local = client->mapFromGlobal(global);
+        QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(client, &move);
+    };
+    auto lastY = [this] {
+        return static_cast<std::int16_t>(
+            HIWORD(static_cast<DWORD>(SeenOf(WM_MOUSEMOVE).back().lParam)));
+    };
+    QPoint real = middle;
+    int warps = 0;
+    for (int step = 0; step < 40; ++step) {
+        real -= QPoint(0, 30);
+        moveTo(real);
+        if (QCursor::pos() != real) {
+            // Warped: the display server reports the pointer where it was put.
+            ++warps;
+            EXPECT_GT(QCursor::pos().y(), 30) << "step " << step;
+            real = QCursor::pos();
+            moveTo(real);
+        }
+        EXPECT_GE(real.y(), 0) << "step " << step;
+        Settle(1);
+    }
+    ASSERT_FALSE(SeenOf(WM_MOUSEMOVE).empty());
+    EXPECT_GT(warps, 0);
+    // 40 steps of 30 pixels up from the middle: held at the clip's top.
+    EXPECT_EQ(lastY(), ClientHeight / 2 - 1000);
+    EXPECT_EQ(
+        static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(SeenOf(WM_MOUSEMOVE).back().lParam))),
+        ClientWidth / 2);
+    POINT where{};
+    GetCursorPos(&where);
+    EXPECT_EQ(where.y, middle.y() - 1000);
+
+    // Motion made before a warp reached the server still counts once: the event that was on
+    // its way arrives after the warp was asked for.
+    SetCursorPos(middle.x(), middle.y() - 20);
+    const QPoint start = QCursor::pos();
+    moveTo(start);
+    const QPoint nearTop(start.x(), 10);
+    moveTo(nearTop);  // from here the pointer is sent back
+    const QPoint sentTo = QCursor::pos();
+    ASSERT_NE(sentTo, nearTop);
+    moveTo(nearTop + QPoint(0, 5));  // on its way before the warp: 5 down
+    moveTo(sentTo);                  // the warp's own event: no motion
+    moveTo(sentTo + QPoint(0, 7));   // 7 down after it
+    Settle(20);
+    EXPECT_EQ(lastY(), ClientHeight / 2 - 20 + (10 - start.y()) + 5 + 7);
+
+    // Control given back: the pointer appears where the program had it, inside the screen.
+    ShowCursor(TRUE);
+    ClipCursor(nullptr);
+    ReleaseCapture();
+    real = QPoint(middle.x(), 400);
+    moveTo(real);
+    Settle(20);
+    EXPECT_EQ(lastY(), 400 - origin.y());
+}
+
 TEST_F(QtWindowTest, CloseButtonAsksTheCoreWhichDestroysTheWindow)
 {
     ShowAndSettle();
