@@ -1,5 +1,6 @@
-// The pointer: blank and wait cursors as Qt override cursors, and confinement by X11 pointer
-// barriers where the display has them, with clamp-and-warp on every move as the fallback.
+// The pointer: blank and wait cursors as Qt override cursors; confinement of a shown pointer by
+// X11 pointer barriers where the display has them, with clamp-and-warp on every move as the
+// fallback; and for a hidden, confined one the virtual cursor that mouse control follows.
 #include "platform/qt/qt_pointer.h"
 
 #include <QCursor>

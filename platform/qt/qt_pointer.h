@@ -1,5 +1,5 @@
 // The pointer as the core sets it: shown or hidden, the wait cursor, and the rectangle it is
-// confined to.
+// confined to, all in the screen's own (device) pixels.
 #pragma once
 
 #include "platform/types.h"

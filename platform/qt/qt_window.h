@@ -68,7 +68,7 @@ private:
     HWND hwnd_;
     ClientView* client_;
     std::unique_ptr<MenuMirror> menu_;
-    QSize wantedClient_;  // logical pixels
+    QSize wantedClient_;         // logical pixels
     bool wasMaximized_ = false;  // before the window went full screen
     bool wasMinimized_ = false;
     bool fitted_ = false;
