@@ -1,11 +1,15 @@
 // Top-level windows on Qt: the client size asked for, the core's pixels on screen, the icon,
-// geometry changes and mouse input reported back, the close button.
+// geometry changes, mouse input and the game's keys reported back, the virtual cursor under
+// mouse control, full screen, losing activity by a minimise, the close button.
 #include "qt_test_support.h"
 
 #include <QCursor>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 
 namespace qt_test {
 namespace {
@@ -256,6 +260,66 @@ TEST_F(QtWindowTest, HiddenClippedPointerReachesTheClipBeyondTheScreenEdge)
     moveTo(real);
     Settle(20);
     EXPECT_EQ(lastY(), 400 - origin.y());
+}
+
+TEST_F(QtWindowTest, KeysOfTheGameReachTheCoreOncePerPress)
+{
+    ShowAndSettle();
+    struct Case {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool autoRepeat;
+        WPARAM expected;  // 0: nothing reaches the core
+    };
+    const Case cases[] = {
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, false, VK_ESCAPE},
+        {"P", Qt::Key_P, Qt::NoModifier, false, 'P'},
+        {"Shift+P", Qt::Key_P, Qt::ShiftModifier, false, 'P'},
+        {"Pause", Qt::Key_Pause, Qt::NoModifier, false, VK_PAUSE},
+        {"F1", Qt::Key_F1, Qt::NoModifier, false, VK_F1},
+        {"F11", Qt::Key_F11, Qt::NoModifier, false, VK_F11},
+        {"P held down", Qt::Key_P, Qt::NoModifier, true, 0},
+        {"Ctrl+P", Qt::Key_P, Qt::ControlModifier, false, 0},
+        {"Alt+P", Qt::Key_P, Qt::AltModifier, false, 0},
+        {"A", Qt::Key_A, Qt::NoModifier, false, 0},
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString(), c.autoRepeat);
+        QCoreApplication::sendEvent(window, &press);
+        Settle(10);
+        const std::vector<Seen> expected =
+            c.expected != 0 ? std::vector<Seen>{{WM_KEYDOWN, c.expected, 0}} : std::vector<Seen>{};
+        EXPECT_EQ(SeenOf(WM_KEYDOWN), expected) << c.name;
+    }
+}
+
+TEST_F(QtWindowTest, FullScreenFillsTheScreenWithoutMenuBarAndGoesBack)
+{
+    ShowAndSettle();
+    SetFullScreen(hwnd, TRUE);
+    ASSERT_TRUE(PumpUntil([this] { return !SeenOf(WM_SIZE).empty(); }));
+    Settle(50);
+    const QSize screen = window->screen()->size();
+    EXPECT_FALSE(window->menuBar()->isVisible());
+    EXPECT_EQ(SeenOf(WM_SIZE).back().lParam, Pair(screen.width(), screen.height()));
+
+    seen.clear();
+    SetFullScreen(hwnd, FALSE);
+    ASSERT_TRUE(PumpUntil([this] { return !SeenOf(WM_SIZE).empty(); }));
+    Settle(50);
+    EXPECT_TRUE(window->menuBar()->isVisible());
+    EXPECT_EQ(SeenOf(WM_SIZE).back(),
+              (Seen{WM_SIZE, SIZE_RESTORED, Pair(ClientWidth, ClientHeight)}));
+}
+
+TEST_F(QtWindowTest, MinimisingTellsTheCoreTheProgramIsNoLongerActive)
+{
+    ShowAndSettle();
+    window->showMinimized();
+    ASSERT_TRUE(PumpUntil([this] { return !SeenOf(WM_ACTIVATEAPP).empty(); }));
+    EXPECT_EQ(SeenOf(WM_ACTIVATEAPP), (std::vector<Seen>{{WM_ACTIVATEAPP, FALSE, 0}}));
 }
 
 TEST_F(QtWindowTest, CloseButtonAsksTheCoreWhichDestroysTheWindow)
