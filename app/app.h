@@ -25,7 +25,10 @@ extern HWND mainWindow;
 extern std::int16_t clientWidth;   // the main window's client size; a minimised window
 extern std::int16_t clientHeight;  // leaves it unchanged
 extern std::int16_t gameRunning;   // the loop polls and posts ticks while set
-extern std::int16_t paused;        // ticks are dropped while set
+extern std::int16_t paused;        // ticks are dropped while set; any of the three below sets it
+extern std::int16_t pauseHeld;     // a menu, a dialog, the colour chooser or the game-over box
+extern std::int16_t userPaused;    // the player pressed P or Pause
+extern std::int16_t appInactive;   // another program's window has the focus
 extern std::int16_t helpOpened;
 extern std::int16_t tableAngle;  // view angle of every build of the main table
 extern std::int16_t mouseControl;
@@ -43,6 +46,25 @@ GameTable* MainTable();
 void RebuildTable(HWND hwnd, WPARAM kind, LPARAM lParam);
 // After a message was handled: the first settings write of the run that failed is told once.
 void TellSettingsFailure();
+
+// --- On the desktop (desktop.cpp) ---
+void ResetDesktopState();
+// A menu, dialog or box holds the match still; the end of that resumes it unless the player's
+// pause or a lost focus still holds it.
+void HoldPause();
+void ResumeAfterPause();
+// Ends mouse control, if on, as a second click would.
+void EndMouseControl();
+// WM_ACTIVATEAPP: losing the focus ends mouse control and pauses until the focus comes back.
+void ActivateApp(bool active);
+// WM_KEYDOWN: Escape ends mouse control, P and Pause pause, F1 opens help, F11 full screen.
+LRESULT RunKey(HWND hwnd, WPARAM key, LPARAM lParam);
+// Whether a new size of kind is the user's to keep: not one of full screen or of its end.
+bool SizeIsStored(HWND hwnd, WPARAM kind);
+// Window sizes in the settings file are at the normal scale; these convert to and from the
+// screen's pixels.
+int StoredWindowSize(int pixels);
+std::int16_t ScreenWindowSize(int stored);
 
 // --- Match flow (match_flow.cpp) ---
 void RunTick(WPARAM timerId);

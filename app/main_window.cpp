@@ -53,18 +53,10 @@ bool MenuClosed(LPARAM lParam)
     return LOWORD(lParam) == 0xFFFF && HIWORD(lParam) == 0;
 }
 
-void ResumeAfterPause()
-{
-    paused = 0;
-    if (mainTable != nullptr) {
-        AcceptTick(mainTable);
-    }
-}
-
 // Runs a modal dialog under the pause; the time spent in it is not game time.
 void RunDialogPaused(HWND hwnd, const char* templateName, DLGPROC proc, bool rebuildOnOk)
 {
-    paused = 1;
+    HoldPause();
     DLGPROC instance = MakeProcInstance(proc, appInstance);
     const int result = DialogBox(appInstance, templateName, hwnd, instance);
     FreeProcInstance(instance);
@@ -76,6 +68,8 @@ void RunDialogPaused(HWND hwnd, const char* templateName, DLGPROC proc, bool reb
 
 void OpenHelp(HWND hwnd)
 {
+    // The help window must be reachable with the pointer.
+    EndMouseControl();
     helpOpened = static_cast<std::int16_t>(WinHelp(hwnd, "ZIROVE.HLP", HELP_INDEX, 0) != 0);
     if (!helpOpened) {
         MessageBox(hwnd, "Unable to execute Help program.", "Brisk!", MB_ICONEXCLAMATION);
@@ -87,7 +81,7 @@ void RecolorAt(HWND hwnd, LPARAM lParam)
     if (mouseControl || mainTable == nullptr) {
         return;
     }
-    paused = 1;
+    HoldPause();
     RecolorByClick(hwnd, static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
                    static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam))),
                    &colorScheme, MainTable);
@@ -256,8 +250,9 @@ void RebuildTable(HWND hwnd, WPARAM kind, LPARAM lParam)
     mainTable->computerPaddle.redraw = 1;
     InvalidateRect(hwnd, nullptr, FALSE);
 
-    if (!forced) {
-        WriteWindowSize(hwnd, kind == SIZE_MAXIMIZED, clientWidth, clientHeight);
+    if (!forced && SizeIsStored(hwnd, kind)) {
+        WriteWindowSize(hwnd, kind == SIZE_MAXIMIZED, StoredWindowSize(clientWidth),
+                        StoredWindowSize(clientHeight));
     }
 }
 
@@ -285,8 +280,20 @@ LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             DestroyMainWindow(hwnd);
             return 0;
         case WM_SIZE:
+            // The cursor clip was made for the old size and place.
+            if (lParam != RebuildRequest) {
+                EndMouseControl();
+            }
             RebuildTable(hwnd, wParam, lParam);
             return 0;
+        case WM_MOVE:
+            EndMouseControl();
+            return 0;
+        case WM_ACTIVATEAPP:
+            ActivateApp(wParam != FALSE);
+            return 0;
+        case WM_KEYDOWN:
+            return RunKey(hwnd, wParam, lParam);
         case WM_PAINT:
             PaintMainWindow(hwnd);
             return 0;
@@ -299,7 +306,7 @@ LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (MenuClosed(lParam)) {
                 ResumeAfterPause();
             } else {
-                paused = 1;
+                HoldPause();
             }
             return 0;
         case WM_MOUSEMOVE:

@@ -95,7 +95,7 @@ void ServePuck()
 
 void ShowGameOver()
 {
-    paused = 1;
+    HoldPause();
     if (mouseControl) {
         ReleaseMouseControl();
     }
@@ -164,7 +164,9 @@ void StartNewGame(BOOL first)
     DrawBodies(table);
     AcceptTick(table);
     gameRunning = 1;
-    paused = 0;
+    // A new game starts in play, whatever pause the last one was left in.
+    userPaused = 0;
+    ResumeAfterPause();
     if (!first) {
         InvalidateRect(mainWindow, nullptr, FALSE);
     }

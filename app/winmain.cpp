@@ -62,6 +62,7 @@ void ResetShellState(HINSTANCE instance)
     clientHeight = DefaultClientSize;
     gameRunning = 0;
     paused = 0;
+    ResetDesktopState();
     helpOpened = 0;
     mouseControl = 0;
     soundOn = 0;
@@ -115,17 +116,20 @@ int WinMain(HINSTANCE instance, HINSTANCE prevInstance, const char*, int cmdShow
     SetOppAggression(ReadIntSetting("OppAggression", 50));
     SetOppQuickness(ReadIntSetting("OppQuickness", 50));
 
+    // The built-in size and the file's are at the normal scale; zero keeps the built-in one.
+    clientWidth = ScreenWindowSize(DefaultClientSize);
+    clientHeight = ScreenWindowSize(DefaultClientSize);
     if (ReadIntSetting("Maximize", 0) != 0) {
         cmdShow = SW_SHOWMAXIMIZED;
     } else {
         // The built-in size stands in for 0 and for anything a 16-bit count of pixels cannot be.
         const int width = ReadIntSettingInRange("WindowWidth", 0, 1, INT16_MAX);
         if (width != 0) {
-            clientWidth = static_cast<std::int16_t>(width);
+            clientWidth = ScreenWindowSize(width);
         }
         const int height = ReadIntSettingInRange("WindowHeight", 0, 1, INT16_MAX);
         if (height != 0) {
-            clientHeight = static_cast<std::int16_t>(height);
+            clientHeight = ScreenWindowSize(height);
         }
     }
 

@@ -29,6 +29,11 @@ public:
     virtual void ShowWindow(HWND hwnd, int cmdShow) = 0;
     // Pixels of the window's client area inside rect changed; show them.
     virtual void Present(HWND hwnd, const RECT& rect) = 0;
+    // Fills the screen with the window or gives it back its previous placement; the new size
+    // comes back through InputResize.
+    virtual void SetFullScreen(HWND hwnd, bool fullScreen) = 0;
+    // Pixels per inch of the screen the window is on, 96 at the normal scale.
+    virtual UINT Dpi(HWND hwnd) = 0;
 
     // Modal dialogs: the core runs the loop, the backend mirrors the dialog while it is open.
     virtual void DialogStarted(HWND dialog) = 0;
@@ -78,8 +83,14 @@ void ResetPlatform();
 void InputMouse(HWND hwnd, UINT message, int x, int y, WPARAM keys);
 // The native client area of a top-level window changed size (kind is a SIZE_ value).
 void InputResize(HWND hwnd, int width, int height, WPARAM kind);
-// The window moved: its client origin is now at (x, y) on the screen.
+// The window moved: its client origin is now at (x, y) on the screen; a top-level window gets
+// WM_MOVE.
 void InputMove(HWND hwnd, int x, int y);
+// The program became the active one (true) or another program's window, a minimise or the
+// screen lock took that from it (false).
+void InputActivate(HWND hwnd, bool active);
+// A key went down while the top-level window had the keyboard (repeats are not reported).
+void InputKeyDown(HWND hwnd, WPARAM virtualKey);
 // The user asked to close the window (system menu, close button).
 void InputClose(HWND hwnd);
 // Menu tracking: an item or popup highlighted (flags MF_ bits, item id or popup index), and

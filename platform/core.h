@@ -101,6 +101,8 @@ struct Window {
     bool enabled = true;
     bool minimized = false;
     bool maximized = false;
+    bool fullScreen = false;
+    bool active = true;  // the last activation reported to a top-level window
     bool sizeSent = false;
     bool destroying = false;
     HMENU menu = nullptr;

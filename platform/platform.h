@@ -25,6 +25,15 @@ HWND GetParent(HWND hwnd);
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 BOOL EnableWindow(HWND hwnd, BOOL enable);
+BOOL IsZoomed(HWND hwnd);
+// Pixels per inch of the screen the window is on: 96 at the desktop's normal scale, 192 at
+// twice that; null asks about the screen where new windows open. Window sizes, mouse positions
+// and bitmaps are always in the screen's own pixels.
+UINT GetDpiForWindow(HWND hwnd);
+// Fills the whole screen with the top-level window's client area (no frame, no menu bar), or
+// gives it back its previous placement; the window gets WM_SIZE for either change.
+BOOL SetFullScreen(HWND hwnd, BOOL fullScreen);
+BOOL IsFullScreen(HWND hwnd);
 
 // --- Messages (platform/queue.cpp) ---
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -144,6 +144,7 @@ constexpr UINT WM_KILLFOCUS = 0x0008;
 constexpr UINT WM_SETTEXT = 0x000C;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
@@ -169,10 +170,13 @@ constexpr WPARAM SIZE_MAXIMIZED = 2;
 constexpr WPARAM MK_LBUTTON = 0x0001;
 constexpr WPARAM MK_RBUTTON = 0x0002;
 
-// Virtual keys the dialogs react to.
+// Virtual keys the dialogs and the main window react to; letters are their capitals' codes.
 constexpr WPARAM VK_TAB = 0x09;
 constexpr WPARAM VK_RETURN = 0x0D;
+constexpr WPARAM VK_PAUSE = 0x13;
 constexpr WPARAM VK_ESCAPE = 0x1B;
+constexpr WPARAM VK_F1 = 0x70;
+constexpr WPARAM VK_F11 = 0x7A;
 
 // PeekMessage.
 constexpr UINT PM_NOREMOVE = 0x0000;

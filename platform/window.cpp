@@ -471,9 +471,35 @@ void InputResize(HWND hwnd, int width, int height, WPARAM kind)
 
 void InputMove(HWND hwnd, int x, int y)
 {
-    if (Window* window = FindWindow(hwnd)) {
-        window->x = x;
-        window->y = y;
+    Window* window = FindWindow(hwnd);
+    if (window == nullptr) {
+        return;
+    }
+    const bool moved = window->x != x || window->y != y;
+    window->x = x;
+    window->y = y;
+    if (moved && window->parent == nullptr) {
+        SendMessage(hwnd, WM_MOVE, 0,
+                    MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(x)),
+                               static_cast<WORD>(static_cast<std::int16_t>(y))));
+    }
+}
+
+void InputActivate(HWND hwnd, bool active)
+{
+    Window* window = FindWindow(hwnd);
+    if (window == nullptr || window->parent != nullptr || window->active == active) {
+        return;
+    }
+    window->active = active;
+    SendMessage(hwnd, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+}
+
+void InputKeyDown(HWND hwnd, WPARAM virtualKey)
+{
+    Window* window = FindWindow(hwnd);
+    if (window != nullptr && window->enabled) {
+        PostMessage(hwnd, WM_KEYDOWN, virtualKey, 0);
     }
 }
 
@@ -552,4 +578,36 @@ const COLORREF* GetWindowPixels(HWND hwnd, int* width, int* height)
 NonClientMetrics GetNonClientMetrics()
 {
     return NonClientMetrics{FrameSize, CaptionSize, MenuBarSize};
+}
+
+BOOL IsZoomed(HWND hwnd)
+{
+    const Window* window = FindWindow(hwnd);
+    return window != nullptr && window->maximized ? TRUE : FALSE;
+}
+
+UINT GetDpiForWindow(HWND hwnd)
+{
+    // No window: the screen where new windows open.
+    return hwnd == nullptr || FindWindow(hwnd) != nullptr ? S().backend->Dpi(hwnd) : 0;
+}
+
+BOOL SetFullScreen(HWND hwnd, BOOL fullScreen)
+{
+    Window* window = FindWindow(hwnd);
+    if (window == nullptr || window->parent != nullptr) {
+        return FALSE;
+    }
+    const bool wanted = fullScreen != FALSE;
+    if (window->fullScreen != wanted) {
+        window->fullScreen = wanted;
+        S().backend->SetFullScreen(hwnd, wanted);
+    }
+    return TRUE;
+}
+
+BOOL IsFullScreen(HWND hwnd)
+{
+    const Window* window = FindWindow(hwnd);
+    return window != nullptr && window->fullScreen ? TRUE : FALSE;
 }

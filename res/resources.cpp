@@ -25,7 +25,7 @@ constexpr MenuItemTemplate OptionsPopup[] = {
 };
 
 constexpr MenuItemTemplate HelpPopup[] = {
-    {"&Help...", IDM_HELP, {}},
+    {"&Help...\tF1", IDM_HELP, {}},
     Separator,
     {"&About Brisk!...", IDM_ABOUT, {}},
 };

@@ -116,30 +116,24 @@ TEST(MouseControlTest, OnePixelMovesTheTargetSevenThousandUnitsAtAnySize)
     }
 }
 
-TEST(MouseControlTest, ControlSurvivesAResizeWithItsOrigins)
+// The clip was made for the old size and place, so a resize ends control; moves no longer
+// steer until the next click, and the window's destruction ends control taken again.
+TEST(MouseControlTest, AResizeEndsControlAndDestructionEndsItToo)
 {
     AppScenario app;
     app.At(100, [&] { app.driver.Click(mainWindow, 5, 5); });
-    std::int32_t originX = 0;
-    std::int32_t originY = 0;
-    app.At(150, [&] {
-        originX = mouseOriginX;
-        originY = mouseOriginY;
-        app.backend.ResizeClient(mainWindow, 500, 200);
-    });
-    std::int32_t targetX = 0;
+    app.At(150, [&] { app.backend.ResizeClient(mainWindow, 500, 200); });
+    std::int32_t targetX = -1;
     app.At(200, [&] {
-        EXPECT_EQ(mouseControl, 1);
-        EXPECT_EQ(mouseOriginX, originX);
-        EXPECT_EQ(mouseOriginY, originY);
+        EXPECT_EQ(mouseControl, 0);
         app.driver.MoveMouse(mainWindow, 160, 150);
         app.driver.DispatchPending();
         targetX = MainTable()->playerPaddle.nextX;
+        app.driver.Click(mainWindow, 5, 5);
     });
     app.ExitAt(210);
     EXPECT_EQ(app.Run(), 0);
-    EXPECT_EQ(targetX, originX + 160 * 7000);
-    // The window's destruction ended control and showed the cursor again.
+    EXPECT_EQ(targetX, 0);
     EXPECT_EQ(mouseControl, 0);
     EXPECT_TRUE(app.backend.cursorVisible);
     EXPECT_EQ(app.backend.capture, nullptr);

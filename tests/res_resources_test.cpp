@@ -30,7 +30,7 @@ TEST(ResourcesTest, MenuHasThePopupsItemsAndNumbers)
         {"&Game", {{"&New", 100}, {nullptr, 0}, {"E&xit", 101}}},
         {"&Options",
          {{"&Opponent...", 200}, {"&View Angle...", 201}, {"&Colors...", 202}, {"&Sound", 203}}},
-        {"&Help", {{"&Help...", 500}, {nullptr, 0}, {"&About Brisk!...", 501}}},
+        {"&Help", {{"&Help...\tF1", 500}, {nullptr, 0}, {"&About Brisk!...", 501}}},
     };
     const auto& bar = script->menus[0].items;
     ASSERT_EQ(bar.size(), 3u);

@@ -71,6 +71,11 @@ void HeadlessDriver::MoveMouse(HWND hwnd, int x, int y)
     InputMouse(hwnd, WM_MOUSEMOVE, x, y, 0);
 }
 
+void HeadlessDriver::PressKey(HWND hwnd, WPARAM virtualKey)
+{
+    InputKeyDown(hwnd, virtualKey);
+}
+
 void HeadlessDriver::OpenMenu(HWND hwnd)
 {
     InputMenuSelect(hwnd, 0, MF_POPUP | MF_HILITE, GetMenu(hwnd));

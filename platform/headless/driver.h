@@ -28,6 +28,8 @@ public:
     void Click(HWND hwnd, int x, int y);
     void RightClick(HWND hwnd, int x, int y);
     void MoveMouse(HWND hwnd, int x, int y);
+    // A key pressed while the window has the keyboard.
+    void PressKey(HWND hwnd, WPARAM virtualKey);
 
     // Menus as a user works them: opening the menu bar highlights a popup, then the item;
     // choosing an item closes the menu and sends its command.

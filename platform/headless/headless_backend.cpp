@@ -54,6 +54,7 @@ void HeadlessBackend::Yield()
 void HeadlessBackend::WindowDestroyed(HWND hwnd)
 {
     std::erase_if(normalSizes_, [hwnd](const Placement& p) { return p.hwnd == hwnd; });
+    std::erase_if(fullScreenReturns_, [hwnd](const FullScreenReturn& r) { return r.hwnd == hwnd; });
     if (capture == hwnd) {
         capture = nullptr;
     }
@@ -119,6 +120,28 @@ void HeadlessBackend::ResizeClient(HWND hwnd, int width, int height)
 {
     std::erase_if(normalSizes_, [hwnd](const Placement& p) { return p.hwnd == hwnd; });
     InputResize(hwnd, width, height, SIZE_RESTORED);
+}
+
+void HeadlessBackend::SetFullScreen(HWND hwnd, bool fullScreen)
+{
+    WindowView view;
+    if (!GetWindowView(hwnd, &view)) {
+        return;
+    }
+    if (fullScreen) {
+        fullScreenReturns_.push_back(
+            FullScreenReturn{hwnd, view.clientWidth, view.clientHeight, IsZoomed(hwnd) != FALSE});
+        InputResize(hwnd, screenWidth, screenHeight, SIZE_RESTORED);
+        return;
+    }
+    auto back = std::find_if(fullScreenReturns_.begin(), fullScreenReturns_.end(),
+                             [hwnd](const FullScreenReturn& r) { return r.hwnd == hwnd; });
+    if (back == fullScreenReturns_.end()) {
+        return;
+    }
+    const FullScreenReturn r = *back;
+    fullScreenReturns_.erase(back);
+    InputResize(hwnd, r.width, r.height, r.maximized ? SIZE_MAXIMIZED : SIZE_RESTORED);
 }
 
 void HeadlessBackend::DialogStarted(HWND dialog)

@@ -55,6 +55,7 @@ public:
     bool helpAvailable = true;
     int screenWidth = 1024;
     int screenHeight = 768;
+    UINT dpi = 96;
 
     // --- The clock and the script ---
     DWORD now = 0;
@@ -94,6 +95,9 @@ public:
     void Minimize(HWND hwnd);
     void Restore(HWND hwnd);
     void ResizeClient(HWND hwnd, int width, int height);
+    // Another program's window takes the focus (false) or the program gets it back.
+    void Activate(HWND hwnd, bool active) { InputActivate(hwnd, active); }
+    void MoveWindow(HWND hwnd, int x, int y) { InputMove(hwnd, x, y); }
 
     // Backend.
     DWORD Now() override { return now; }
@@ -104,6 +108,8 @@ public:
     void WindowChanged(HWND) override {}
     void ShowWindow(HWND hwnd, int cmdShow) override;
     void Present(HWND, const RECT&) override { ++presents; }
+    void SetFullScreen(HWND hwnd, bool fullScreen) override;
+    UINT Dpi(HWND) override { return dpi; }
     void DialogStarted(HWND dialog) override;
     void DialogEnded(HWND) override {}
     int MessageBox(HWND owner, const char* text, const char* caption, UINT type) override;
@@ -138,4 +144,12 @@ private:
         int height;
     };
     std::vector<Placement> normalSizes_;
+    // The client size and state a window had before it went full screen.
+    struct FullScreenReturn {
+        HWND hwnd;
+        int width;
+        int height;
+        bool maximized;
+    };
+    std::vector<FullScreenReturn> fullScreenReturns_;
 };

@@ -21,6 +21,7 @@
 #include <QTextBrowser>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -127,6 +128,13 @@ QtBackend::QtBackend() : wave_(std::make_unique<WaveOutput>())
         std::make_unique<NativeDestroyWatch>([this](WId id) { return WindowOfNativeId(id); });
     QCoreApplication::instance()->installNativeEventFilter(destroyWatch_.get());
     clock_.start();
+    // Losing the focus to another program is the program's to know; moving it between its own
+    // windows (a menu, a dialog, help) is not.
+    activation_ = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [this] {
+        for (const auto& [hwnd, window] : windows_) {
+            window->ReportActive();
+        }
+    });
     wakeTimer_.setSingleShot(true);
     yieldTimer_.setSingleShot(true);
     yieldTimer_.setTimerType(Qt::PreciseTimer);
@@ -138,6 +146,7 @@ QtBackend::~QtBackend()
     if (QCoreApplication::instance() != nullptr) {
         QCoreApplication::instance()->removeNativeEventFilter(destroyWatch_.get());
     }
+    QObject::disconnect(activation_);
     delete help_;
     for (QPointer<DialogMirror>& dialog : dialogs_) {
         delete dialog;
@@ -318,6 +327,22 @@ void QtBackend::ShowWindow(HWND hwnd, int cmdShow)
     }
 }
 
+void QtBackend::SetFullScreen(HWND hwnd, bool fullScreen)
+{
+    if (QtWindow* window = Find(hwnd)) {
+        window->SetFullScreen(fullScreen);
+    }
+}
+
+UINT QtBackend::Dpi(HWND hwnd)
+{
+    // Qt's scale, from the desktop's settings or QT_SCALE_FACTOR, says how many of the
+    // screen's pixels make one pixel at the normal 96 per inch.
+    const QWidget* window = Find(hwnd);
+    const qreal scale = window != nullptr ? window->devicePixelRatioF() : DeviceScale();
+    return static_cast<UINT>(std::lround(96 * scale));
+}
+
 void QtBackend::Present(HWND hwnd, const RECT& rect)
 {
     if (QtWindow* window = Find(hwnd)) {
@@ -457,12 +482,12 @@ void QtBackend::SetCursorVisible(bool visible)
 
 void QtBackend::SetCursorPos(int x, int y)
 {
-    QCursor::setPos(pointer_.Confine(QPoint(x, y)));
+    pointer_.SetPos(QPoint(x, y));
 }
 
 POINT QtBackend::GetCursorPos()
 {
-    const QPoint p = QCursor::pos();
+    const QPoint p = pointer_.Pos();
     return POINT{p.x(), p.y()};
 }
 

@@ -52,6 +52,8 @@ public:
     void WindowChanged(HWND hwnd) override;
     void ShowWindow(HWND hwnd, int cmdShow) override;
     void Present(HWND hwnd, const RECT& rect) override;
+    void SetFullScreen(HWND hwnd, bool fullScreen) override;
+    UINT Dpi(HWND hwnd) override;
 
     void DialogStarted(HWND dialog) override;
     void DialogEnded(HWND dialog) override;
@@ -89,6 +91,7 @@ private:
     void BuryDeadWindows();
 
     QElapsedTimer clock_;
+    QMetaObject::Connection activation_;
     QTimer wakeTimer_;   // ends a Pump that waits with a timeout
     QTimer yieldTimer_;  // ends a Yield
     PointerControl pointer_;

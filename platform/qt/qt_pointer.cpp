@@ -1,9 +1,11 @@
-// The pointer: blank and wait cursors as Qt override cursors, and confinement by X11 pointer
-// barriers where the display has them, with clamp-and-warp on every move as the fallback.
+// The pointer: blank and wait cursors as Qt override cursors; confinement of a shown pointer by
+// X11 pointer barriers where the display has them, with clamp-and-warp on every move as the
+// fallback; and for a hidden, confined one the virtual cursor that mouse control follows.
 #include "platform/qt/qt_pointer.h"
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <dlfcn.h>
@@ -80,7 +82,42 @@ std::uint16_t Coordinate(int value)
     return static_cast<std::uint16_t>(std::clamp(value, 0, 0xFFFF));
 }
 
+// The whole desktop in device pixels.
+QRect DeviceDesktop()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return QRect(0, 0, 1 << 15, 1 << 15);
+    }
+    const QRect logical = screen->virtualGeometry();
+    return QRect(ToDevice(logical.topLeft()),
+                 ToDevice(QPointF(logical.right() + 1, logical.bottom() + 1)) - QPoint(1, 1));
+}
+
+// How near the screen's edge the real pointer may come before it is sent back: more than a
+// fast mouse moves between two events.
+int EdgeMargin(const QRect& desktop)
+{
+    return std::max(32, std::min(desktop.width(), desktop.height()) / 8);
+}
+
 }  // namespace
+
+qreal DeviceScale()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->devicePixelRatio() : 1.0;
+}
+
+QPoint ToDevice(QPointF logical)
+{
+    return (logical * DeviceScale()).toPoint();
+}
+
+QPointF ToLogical(QPointF device)
+{
+    return device / DeviceScale();
+}
 
 // Four barriers around the clip rectangle; the server then stops the pointer at its edges
 // (the left and top edge lines are inside, the right and bottom ones just outside).
@@ -185,12 +222,17 @@ void PointerControl::SetClip(const RECT* rect)
         if (barriers_) {
             barriers_->Clear();
         }
+        UpdateMode();
         return;
     }
     // An empty rectangle still holds the pointer at its top-left corner.
     clip_ = QRect(QPoint(rect->left, rect->top), QPoint(std::max(rect->right - 1, rect->left),
                                                         std::max(rect->bottom - 1, rect->top)));
-    Confine(QCursor::pos());
+    UpdateMode();
+    if (virtual_) {
+        return;
+    }
+    Confine(ToDevice(QCursor::pos()));
     if (barriers_) {
         barriers_->Set(*clip_);
     }
@@ -201,16 +243,115 @@ QPoint PointerControl::Confine(QPoint global)
     if (!clip_ || clip_->contains(global)) {
         return global;
     }
-    const QPoint inside(std::clamp(global.x(), clip_->left(), clip_->right()),
-                        std::clamp(global.y(), clip_->top(), clip_->bottom()));
-    QCursor::setPos(inside);
+    const QPoint inside = Clamped(global);
+    QCursor::setPos(ToLogical(inside).toPoint());
     return inside;
+}
+
+QPoint PointerControl::Clamped(QPoint p) const
+{
+    if (!clip_) {
+        return p;
+    }
+    return QPoint(std::clamp(p.x(), clip_->left(), clip_->right()),
+                  std::clamp(p.y(), clip_->top(), clip_->bottom()));
+}
+
+void PointerControl::UpdateMode()
+{
+    const bool wanted = clip_.has_value() && !visible_;
+    if (wanted == virtual_) {
+        return;
+    }
+    virtual_ = wanted;
+    if (virtual_) {
+        // The real pointer roams freely from here on; only the virtual one is held.
+        if (barriers_) {
+            barriers_->Clear();
+        }
+        position_ = Clamped(home_);
+        if (!pendingWarp_) {
+            lastReal_ = ToDevice(QCursor::pos());
+        }
+        return;
+    }
+    // Shown again, the pointer appears where the program last had it.
+    const QRect desktop = DeviceDesktop();
+    SetPos(QPoint(std::clamp(position_.x(), desktop.left(), desktop.right()),
+                  std::clamp(position_.y(), desktop.top(), desktop.bottom())));
+    if (clip_ && barriers_) {
+        barriers_->Set(*clip_);
+    }
+}
+
+void PointerControl::Warp(QPoint device)
+{
+    // Qt places the pointer in logical pixels; the event will carry what it became.
+    const QPoint logical = ToLogical(device).toPoint();
+    const QPoint landed = ToDevice(logical);
+    if (landed == lastReal_ && !pendingWarp_) {
+        return;
+    }
+    if (!pendingWarp_) {
+        preWarpReal_ = lastReal_;
+    }
+    pendingWarp_ = landed;
+    lastReal_ = landed;
+    QCursor::setPos(logical);
+}
+
+QPoint PointerControl::Follow(QPoint real)
+{
+    if (!virtual_) {
+        lastReal_ = real;
+        return Confine(real);
+    }
+    QPoint delta;
+    if (pendingWarp_ &&
+        (real - *pendingWarp_).manhattanLength() > (real - preWarpReal_).manhattanLength()) {
+        // Motion the user made before the warp reached the display server.
+        delta = real - preWarpReal_;
+        preWarpReal_ = real;
+    } else {
+        // The warp's own event, or later motion merged with it, measures from the warp.
+        delta = real - lastReal_;
+        lastReal_ = real;
+        pendingWarp_.reset();
+    }
+    position_ = Clamped(position_ + delta);
+
+    const QRect desktop = DeviceDesktop();
+    const int margin = EdgeMargin(desktop);
+    const QRect inner = desktop.adjusted(margin, margin, -margin, -margin);
+    if (!pendingWarp_ && !inner.contains(real) && inner.isValid()) {
+        Warp(QPoint(std::clamp(home_.x(), inner.left() + 1, inner.right() - 1),
+                    std::clamp(home_.y(), inner.top() + 1, inner.bottom() - 1)));
+    }
+    return position_;
+}
+
+void PointerControl::SetPos(QPoint device)
+{
+    home_ = device;
+    if (virtual_) {
+        position_ = Clamped(device);
+        return;
+    }
+    const QPoint allowed = Confine(device);
+    lastReal_ = ToDevice(QCursor::pos());
+    Warp(allowed);
+}
+
+QPoint PointerControl::Pos() const
+{
+    return virtual_ ? position_ : ToDevice(QCursor::pos());
 }
 
 void PointerControl::SetVisible(bool visible)
 {
     visible_ = visible;
     ApplyOverride();
+    UpdateMode();
 }
 
 void PointerControl::SetWait(bool wait)

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -40,6 +41,33 @@ QIcon IconFromCore(HICON icon)
     return QIcon(QPixmap::fromImage(image));
 }
 
+// The keys the core hears about from a top-level window; 0 for the rest.
+WPARAM VirtualKey(const QKeyEvent* event)
+{
+    if ((event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
+        return 0;
+    }
+    switch (event->key()) {
+        case Qt::Key_Escape:
+            return VK_ESCAPE;
+        case Qt::Key_Pause:
+            return VK_PAUSE;
+        case Qt::Key_F1:
+            return VK_F1;
+        case Qt::Key_F11:
+            return VK_F11;
+        case Qt::Key_P:
+            return 'P';
+        default:
+            return 0;
+    }
+}
+
+QSize DeviceSize(QSize logical, qreal scale)
+{
+    return QSize(qRound(logical.width() * scale), qRound(logical.height() * scale));
+}
+
 WPARAM KeyState(Qt::MouseButtons buttons)
 {
     WPARAM keys = 0;
@@ -66,17 +94,21 @@ void ClientView::paintEvent(QPaintEvent* event)
     const COLORREF* pixels = GetWindowPixels(hwnd_, &width, &height);
     QRegion uncovered = event->region();
     if (pixels != nullptr && width > 0 && height > 0) {
-        // COLORREF 0x00BBGGRR lies in memory as R, G, B, unused: RGBX without a copy.
-        const QImage image(reinterpret_cast<const uchar*>(pixels), width, height, width * 4,
-                           QImage::Format_RGBX8888);
-        const QRect buffer(0, 0, width, height);
+        // COLORREF 0x00BBGGRR lies in memory as R, G, B, unused: RGBX without a copy. The
+        // buffer is in device pixels, drawn one to one on a scaled screen.
+        const qreal scale = devicePixelRatioF();
+        QImage image(reinterpret_cast<const uchar*>(pixels), width, height, width * 4,
+                     QImage::Format_RGBX8888);
+        image.setDevicePixelRatio(scale);
+        const QRectF buffer(0, 0, width / scale, height / scale);
         for (const QRect& r : event->region()) {
-            const QRect inside = r & buffer;
+            const QRectF inside = QRectF(r) & buffer;
             if (!inside.isEmpty()) {
-                painter.drawImage(inside.topLeft(), image, inside);
+                painter.drawImage(inside.topLeft(), image,
+                                  QRectF(inside.topLeft() * scale, inside.size() * scale));
             }
         }
-        uncovered -= buffer;
+        uncovered -= buffer.toAlignedRect();
     }
     // Between a native resize and the core's new buffer, the rest shows the class's black.
     for (const QRect& r : uncovered) {
@@ -94,32 +126,36 @@ void ClientView::resizeEvent(QResizeEvent* event)
 
 void ClientView::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint global = event->globalPosition().toPoint();
-    const QPoint allowed = pointer_.Confine(global);
-    Report(WM_MOUSEMOVE, event->position().toPoint() + (allowed - global), event->buttons());
+    Report(WM_MOUSEMOVE, event->position(), event->globalPosition(), event->buttons());
 }
 
 void ClientView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
-        Report(WM_LBUTTONDOWN, event->position().toPoint(), event->buttons());
+        Report(WM_LBUTTONDOWN, event->position(), event->globalPosition(), event->buttons());
     } else if (event->button() == Qt::RightButton) {
-        Report(WM_RBUTTONDOWN, event->position().toPoint(), event->buttons());
+        Report(WM_RBUTTONDOWN, event->position(), event->globalPosition(), event->buttons());
     }
 }
 
 void ClientView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
-        Report(WM_LBUTTONUP, event->position().toPoint(), event->buttons());
+        Report(WM_LBUTTONUP, event->position(), event->globalPosition(), event->buttons());
     } else if (event->button() == Qt::RightButton) {
-        Report(WM_RBUTTONUP, event->position().toPoint(), event->buttons());
+        Report(WM_RBUTTONUP, event->position(), event->globalPosition(), event->buttons());
     }
 }
 
-void ClientView::Report(UINT message, QPoint position, Qt::MouseButtons buttons)
+void ClientView::Report(UINT message, QPointF position, QPointF global, Qt::MouseButtons buttons)
 {
-    InputMouse(hwnd_, message, position.x(), position.y(), KeyState(buttons));
+    const QPoint real = ToDevice(global);
+    // Where the pointer is held or followed, the client position moves with it.
+    const QPoint shown = message == WM_MOUSEMOVE ? pointer_.Follow(real) : pointer_.Pos();
+    const QPoint client = pointer_.Virtual() || message == WM_MOUSEMOVE
+                              ? shown - ToDevice(mapToGlobal(QPointF(0, 0)))
+                              : (position * devicePixelRatioF()).toPoint();
+    InputMouse(hwnd_, message, client.x(), client.y(), KeyState(buttons));
 }
 
 QtWindow::QtWindow(HWND hwnd, PointerControl& pointer)
@@ -133,10 +169,13 @@ QtWindow::QtWindow(HWND hwnd, PointerControl& pointer)
     }
     Refresh();
 
-    wantedClient_ = QSize(view.clientWidth, view.clientHeight);
-    reportedSize_ = wantedClient_;
-    const int menuHeight = view.menu != nullptr ? menuBar()->heightForWidth(view.clientWidth) : 0;
-    resize(view.clientWidth, view.clientHeight + std::max(menuHeight, 0));
+    // The core sizes windows in device pixels; Qt lays them out in logical ones.
+    const qreal scale = devicePixelRatioF();
+    reportedSize_ = QSize(view.clientWidth, view.clientHeight);
+    wantedClient_ = QSize(qRound(view.clientWidth / scale), qRound(view.clientHeight / scale));
+    const int menuHeight =
+        view.menu != nullptr ? menuBar()->heightForWidth(wantedClient_.width()) : 0;
+    resize(wantedClient_.width(), wantedClient_.height() + std::max(menuHeight, 0));
 
     geometryTimer_.setSingleShot(true);
     geometryTimer_.setInterval(GeometrySettleMs);
@@ -200,7 +239,47 @@ void QtWindow::Show(int cmdShow)
 
 void QtWindow::Present(const RECT& rect)
 {
-    client_->update(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+    const qreal scale = client_->devicePixelRatioF();
+    client_->update(QRectF(rect.left / scale, rect.top / scale, (rect.right - rect.left) / scale,
+                           (rect.bottom - rect.top) / scale)
+                        .toAlignedRect());
+}
+
+void QtWindow::SetFullScreen(bool fullScreen)
+{
+    // The table gets the whole screen: no menu bar either; the keys still work.
+    if (fullScreen) {
+        wasMaximized_ = isMaximized();
+        menuBar()->hide();
+        showFullScreen();
+        return;
+    }
+    menuBar()->show();
+    if (wasMaximized_) {
+        showMaximized();
+    } else {
+        showNormal();
+    }
+}
+
+void QtWindow::ReportActive()
+{
+    InputActivate(hwnd_,
+                  !isMinimized() && QGuiApplication::applicationState() == Qt::ApplicationActive);
+}
+
+void QtWindow::keyPressEvent(QKeyEvent* event)
+{
+    const WPARAM key = VirtualKey(event);
+    if (key == 0) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    // One press is one command; a held key repeats nothing.
+    if (!event->isAutoRepeat()) {
+        InputKeyDown(hwnd_, key);
+    }
+    event->accept();
 }
 
 void QtWindow::HoldGeometry()
@@ -239,6 +318,11 @@ void QtWindow::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
         ReportGeometrySoon();
+        // A minimised window is not the active one, whatever else has the focus.
+        if (isMinimized() != wasMinimized_) {
+            wasMinimized_ = isMinimized();
+            ReportActive();
+        }
     }
 }
 
@@ -311,7 +395,7 @@ void QtWindow::ReportGeometry()
     }
     ReportOrigin();
     const WPARAM kind = isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
-    const QSize size = client_->size();
+    const QSize size = DeviceSize(client_->size(), client_->devicePixelRatioF());
     if (size != reportedSize_ || kind != reportedKind_) {
         reportedSize_ = size;
         reportedKind_ = kind;
@@ -324,7 +408,7 @@ void QtWindow::ReportOrigin()
     if (!isVisible() || isMinimized()) {
         return;
     }
-    const QPoint origin = client_->mapToGlobal(QPoint(0, 0));
+    const QPoint origin = ToDevice(client_->mapToGlobal(QPointF(0, 0)));
     if (origin != reportedOrigin_) {
         reportedOrigin_ = origin;
         InputMove(hwnd_, origin.x(), origin.y());

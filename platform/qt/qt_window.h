@@ -30,7 +30,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void Report(UINT message, QPoint position, Qt::MouseButtons buttons);
+    // position in Qt's logical pixels, global the same point on the screen; the core gets
+    // device pixels, the virtual cursor's position while there is one.
+    void Report(UINT message, QPointF position, QPointF global, Qt::MouseButtons buttons);
 
     HWND hwnd_;
     PointerControl& pointer_;
@@ -53,12 +55,16 @@ public:
     void HoldGeometry();
     void ReleaseGeometry();
     bool GeometryHeld() const { return holds_ > 0; }
+    void SetFullScreen(bool fullScreen);
+    // Tells the core whether the program is the active one and this window not minimised.
+    void ReportActive();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ReportGeometrySoon();
@@ -69,9 +75,11 @@ private:
     HWND hwnd_;
     ClientView* client_;
     std::unique_ptr<MenuMirror> menu_;
-    QSize wantedClient_;
+    QSize wantedClient_;         // logical pixels
+    bool wasMaximized_ = false;  // before the window went full screen
+    bool wasMinimized_ = false;
     bool fitted_ = false;
-    // What the core was last told, so that one change is reported once.
+    // What the core was last told, so that one change is reported once; device pixels.
     QSize reportedSize_;
     WPARAM reportedKind_ = SIZE_RESTORED;
     std::optional<QPoint> reportedOrigin_;

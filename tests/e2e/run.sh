@@ -12,9 +12,9 @@
 # With BRISK-SNAPSHOT (tools/snapshot) the whole client area is also compared with the table the
 # renderer draws headless for the same size and angle.
 #
-# Where the client area is. No window manager runs, so the program's top-level X window is
-# exactly Qt's main window: its position from xdotool is the screen position of the menu bar's
-# top-left corner, and the client area lies right below the menu bar across the window's whole
+# Where the client area is. The program's top-level X window is Qt's main window (a window
+# manager, where a scenario starts one, only puts a frame around it): its absolute position from
+# xwininfo is the screen position of the menu bar's top-left corner, and the client area lies right below the menu bar across the window's whole
 # width. The menu bar's height is read from a screenshot: the client's leftmost column is the
 # table's black background from the client's top row down to the bottom, so the lowest pixel
 # of the window's column 0 that is not black is the menu bar's last row. The mouse-control
@@ -25,6 +25,10 @@
 # (xdotool --sync, repeated screenshots), never a fixed sleep, so a loaded machine only slows it.
 # The only fixed waits are for things that must not happen (a file not written, a paddle that
 # must stay put).
+#
+# The desktop scenarios run under openbox, as players run the game among other programs: the
+# focus going to another window, a window moved while the mouse steers, the mouse's reach from
+# a window at the screen's top-left corner, and a screen scaled to twice the size.
 set -uo pipefail
 
 if [ $# -lt 2 ]; then
@@ -36,7 +40,7 @@ artifacts=$(realpath -m "$2")
 snapshot=${3:+$(realpath "$3")}
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in Xvfb xdotool import convert compare xwininfo python3; do
+for tool in Xvfb xdotool import convert compare xwininfo xprop xmessage openbox python3; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL setup: $tool is not installed (scripts/deps.sh installs it)"
         echo "0 passed, 1 failed"
@@ -53,6 +57,10 @@ work=""
 tag=""
 xvfb_pid=""
 game_pid=""
+wm_pid=""
+other_pid=""
+with_wm=0          # set to 1 before start_scenario for a scenario under openbox
+program_env=()     # VAR=VALUE settings of the program's environment for the next scenario
 exit_code=""
 window=""
 shot=""
@@ -69,6 +77,12 @@ stop_processes() {
         wait "$game_pid" 2>/dev/null
         game_pid=""
     fi
+    local pid
+    for pid in "$other_pid" "$wm_pid"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    done
+    other_pid=""
+    wm_pid=""
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null
         wait "$xvfb_pid" 2>/dev/null
@@ -149,11 +163,15 @@ start_scenario() {  # NAME [SETTINGS-TEXT]
     fi
     DISPLAY=:$(head -1 "$work/display")
     export DISPLAY
+    if [ "$with_wm" -eq 1 ] && ! start_wm; then
+        fail "openbox starts" "no window manager after 30 s: $(tail -3 "$work/openbox.log")"
+        return 1
+    fi
 
     # The tag lets the end of the scenario find any process the program left behind. A Qt
     # platform or Wayland session of the caller's must not take the program off this display.
     env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/config" \
-        BRISK_E2E_TAG="$tag" "$brisk" >"$work/brisk.log" 2>&1 &
+        BRISK_E2E_TAG="$tag" "${program_env[@]}" "$brisk" >"$work/brisk.log" 2>&1 &
     game_pid=$!
     window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Brisk!$' 2>/dev/null | head -1)
     if [ -z "$window" ]; then
@@ -169,8 +187,11 @@ start_scenario() {  # NAME [SETTINGS-TEXT]
 # Sets origin_x, origin_y (screen), client_w, client_h and menu_h from the window's geometry
 # and the menu bar's height in a screenshot.
 find_client_area() {
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
+    local X Y WIDTH HEIGHT
+    read -r X Y WIDTH HEIGHT <<<"$(xwininfo -id "$window" 2>/dev/null | awk -F: '
+        /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+        /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print x, y, w, h }')"
+    [ -n "$HEIGHT" ] || return 1
     screenshot || return 1
     menu_h=$(convert "$shot" -crop "1x${HEIGHT}+${X}+${Y}" -depth 8 txt:- 2>/dev/null |
         sed -n 's/^0,\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p' |
@@ -350,6 +371,8 @@ exit_through_menu() {
 
 end_scenario() {
     stop_processes
+    with_wm=0
+    program_env=()
     if [ "$scenario_failed" -ne 0 ]; then
         mkdir -p "$artifacts/$scenario"
         cp "$work/brisk.log" "$artifacts/$scenario/brisk.log" 2>/dev/null
@@ -454,10 +477,17 @@ mouse_control() {
         fail "$name" "from ($start_x,$start_y): $seen"
     fi
     keep paddle-moved-right
-    # Under control the cursor is held within the player's half: here no lower than the middle.
-    xdotool mousemove $((origin_x + 150)) $((origin_y + 290))
-    name="the cursor cannot leave the player's half (held above the middle row)"
-    if eventually 5 pointer_at 150 0 150; then pass "$name"; else fail "$name" "$seen"; fi
+    # Under control the hidden cursor the program follows is held within the player's half,
+    # here no lower than the middle row: the paddle, moved far down, stops at the player's end.
+    local right_x=$paddle_x
+    xdotool mousemove_relative -- 0 180
+    name="the paddle cannot leave the player's half (held at the player's end)"
+    if eventually 10 paddle_where 150 "paddle_y <= start_y + 1 && paddle_y >= start_y - 1 &&
+        paddle_x == right_x"; then
+        pass "$name"
+    else
+        fail "$name" "from ($start_x,$start_y): $seen"
+    fi
 
     xdotool click 1
     name="a second click gives the cursor back"
@@ -581,8 +611,185 @@ prepared_settings() {
         <"$work/config/brisk/zirove.ini")" cmp -s "$work/prepared.ini" "$work/config/brisk/zirove.ini"
 }
 
+
+# Starts openbox on the scenario's display, with its own defaults (Alt+Tab switches windows)
+# rather than any configuration of the caller's.
+start_wm() {
+    XDG_CONFIG_HOME="$work/wm-config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    eventually 30 wm_running
+}
+
+wm_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+title_is() {  # TITLE
+    seen="the title is \"$(xdotool getwindowname "$window" 2>/dev/null)\""
+    [ "$seen" = "the title is \"$1\"" ]
+}
+
+pointer_on_screen_at() {  # X Y, screen coordinates
+    # shellcheck disable=SC2034  # set by the eval
+    local X Y SCREEN WINDOW
+    eval "$(xdotool getmouselocation --shell 2>/dev/null)"
+    seen="the pointer is at ($X,$Y) on the screen"
+    [ "$X" -eq "$1" ] && [ "$Y" -eq "$2" ]
+}
+
+# The bounding box (WxH+X+Y) of the paddle blue in IMAGE's rectangle W x H at (X, Y).
+blue_box() {  # IMAGE W H X Y
+    convert "$1" -crop "${2}x${3}+${4}+${5}" +repage -fill black +opaque 'rgb(0,0,255)' \
+        -bordercolor black -border 1 -format '%@' info: 2>/dev/null
+}
+
+# The player's paddle is drawn where the renderer draws it headless at table point X,Y: the
+# blue below client row TOP has the same box in the client area as in brisk-snapshot's table.
+paddle_drawn_as() {  # X Y TOP
+    "$snapshot" --size "${client_w}x$client_h" --angle 30 --player "$1,$2" \
+        --out "$work/expected.png" >"$work/snapshot.log" 2>&1 || { seen="brisk-snapshot failed"; return 1; }
+    screenshot || return 1
+    local want got
+    want=$(blue_box "$work/expected.png" "$client_w" $((client_h - $3)) 0 "$3")
+    got=$(blue_box "$shot" "$client_w" $((client_h - $3)) "$origin_x" $((origin_y + $3)))
+    seen="the paddle's box is $got, the renderer's $want"
+    [ -n "$got" ] && [ "$got" = "$want" ]
+}
+
+# Takes mouse control with a click in the middle of the client area; false when the cursor
+# does not hide.
+take_control() {
+    xdotool mousemove $((origin_x + client_w / 2)) $((origin_y + client_h / 2)) click 1
+    eventually 10 cursor_is hidden
+}
+
+# The mouse as a hand moves it: COUNT steps of DX, DY pixels.
+move_in_steps() {  # COUNT DX DY
+    local i
+    for ((i = 0; i < $1; i++)); do
+        xdotool mousemove_relative -- "$2" "$3"
+        sleep 0.05
+    done
+}
+
+# Ends the program from its menu; under a window manager the display keeps the manager's own
+# windows, so only the exit code is checked.
+exit_under_wm() {
+    if ! menu_command g x; then
+        fail "Game > Exit" "the Game menu did not open"
+        return
+    fi
+    if ended 20; then
+        expect "Game > Exit ends the program with exit code 0" "exit code $exit_code" \
+            test "$exit_code" -eq 0
+    else
+        fail "Game > Exit ends the program" "still running 20 s later"
+    fi
+}
+
+# Another program's window takes the focus while the mouse steers the paddle.
+desktop_focus() {
+    with_wm=1
+    start_scenario desktop-focus || return
+    xmessage -geometry +800+600 "another program" >/dev/null 2>&1 &
+    other_pid=$!
+    timeout 15 xdotool search --sync --onlyvisible --name '^xmessage$' >/dev/null 2>&1
+    timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null
+    local name="a click takes mouse control: the cursor is hidden"
+    if take_control; then pass "$name"; else fail "$name" "cursor $seen"; fi
+
+    xdotool key alt+Tab
+    name="Alt+Tab to another program pauses the match: the title reads \"Brisk! (paused)\""
+    if eventually 10 title_is "Brisk! (paused)"; then pass "$name"; else fail "$name" "$seen"; fi
+    name="the normal cursor shows again"
+    if eventually 5 cursor_is shown; then pass "$name"; else fail "$name" "cursor $seen"; fi
+    screenshot && keep after-alt-tab
+    xdotool mousemove 1100 900
+    name="the pointer reaches a point outside the game's window"
+    if eventually 5 pointer_on_screen_at 1100 900; then pass "$name"; else fail "$name" "$seen"; fi
+
+    timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null
+    name="activating the game again resumes the match: the title reads \"Brisk!\""
+    if eventually 10 title_is "Brisk!"; then pass "$name"; else fail "$name" "$seen"; fi
+    xdotool mousemove $((origin_x + 150)) $((origin_y + 290))
+    name="control does not come back by itself: the cursor shows and moves over the table"
+    if eventually 5 cursor_is shown && eventually 5 pointer_at 150 290 290; then
+        pass "$name"
+    else
+        fail "$name" "$seen"
+    fi
+    exit_under_wm
+}
+
+# The window moved by the window manager while the mouse steers the paddle.
+desktop_move() {
+    with_wm=1
+    start_scenario desktop-move || return
+    timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null
+    local name="a click takes mouse control: the cursor is hidden"
+    if take_control; then pass "$name"; else fail "$name" "cursor $seen"; fi
+    timeout 15 xdotool windowmove --sync "$window" 500 400 2>/dev/null
+    name="moving the window ends mouse control: the normal cursor shows"
+    if eventually 10 cursor_is shown; then pass "$name"; else fail "$name" "cursor $seen"; fi
+    xdotool mousemove 50 950
+    name="the pointer reaches a point outside the game's window"
+    if eventually 5 pointer_on_screen_at 50 950; then pass "$name"; else fail "$name" "$seen"; fi
+    exit_under_wm
+}
+
+# The mouse's reach with the window at the screen's top-left corner: the screen's top edge
+# is far closer than the centre line.
+desktop_reach() {
+    with_wm=1
+    start_scenario desktop-reach || return
+    timeout 15 xdotool windowmove --sync "$window" 0 0 2>/dev/null
+    eventually 10 find_client_area
+    timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null
+    local name="a click takes mouse control: the cursor is hidden"
+    if take_control; then pass "$name"; else fail "$name" "cursor $seen"; fi
+    expect_reach 120
+    exit_under_wm
+}
+
+# Under mouse control: 143 pixels right take the paddle clear of the puck on its serve spot
+# (1,001,000 units), then 600 up take it to the centre-line limit: the clip's top, 440 pixels
+# above the middle of a 300-pixel-high client area, stops it at y -550,000 (-545,000 give or
+# take a mouse step). Only the player's paddle is blue below client row TOP.
+expect_reach() {  # TOP
+    move_in_steps 1 143 0
+    local name="the paddle goes right, clear of the puck"
+    if eventually 10 paddle_where "$1" "paddle_x >= client_w * 7 / 12"; then
+        pass "$name"
+    else
+        fail "$name" "$seen"
+    fi
+    move_in_steps 15 0 -40
+    name="600 pixels up bring the paddle to the centre-line limit (the renderer's paddle at 1001000,-550000)"
+    if eventually 10 paddle_drawn_as 1001000 -550000 "$1"; then pass "$name"; else fail "$name" "$seen"; fi
+    keep paddle-at-the-limit
+}
+
+# The screen scaled to twice the size: the table in the screen's own pixels.
+desktop_hidpi() {
+    program_env=(QT_SCALE_FACTOR=2)
+    start_scenario desktop-hidpi || return
+    expect "the first start shows a 600 x 600-pixel client area" "it is $client_w x $client_h" \
+        test "$client_w x $client_h" = "600 x 600"
+    expect_snapshot 600 600 30
+    screenshot && keep table-600x600
+    local name="a click takes mouse control: the cursor is hidden"
+    if take_control; then pass "$name"; else fail "$name" "cursor $seen"; fi
+    name="the cursor is put in the middle of the client area, in the screen's pixels"
+    if eventually 5 pointer_at 300 299 300; then pass "$name"; else fail "$name" "$seen"; fi
+    # A 600-pixel-high client area puts the clip's top 290 pixels above the middle.
+    expect_reach 240
+    exit_through_menu
+}
+
 mkdir -p "$artifacts"
-for run in first_start resize mouse_control monochrome_colors prepared_settings; do
+# BRISK_E2E_SCENARIOS may name a few of them to run alone.
+for run in ${BRISK_E2E_SCENARIOS:-first_start resize mouse_control monochrome_colors \
+    prepared_settings desktop_focus desktop_move desktop_reach desktop_hidpi}; do
     "$run"
     end_scenario
 done

@@ -1,10 +1,13 @@
 // Top-level windows on Qt: the client size asked for, the core's pixels on screen, the icon,
-// geometry changes and mouse input reported back, the close button.
+// geometry changes, mouse input and the game's keys reported back, the virtual cursor under
+// mouse control, full screen, losing activity by a minimise, the close button.
 #include "qt_test_support.h"
 
 #include <QCursor>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
 
@@ -202,6 +205,141 @@ TEST_F(QtWindowTest, CaptionMovedOffEveryScreenComesBackOntoTheScreen)
     window->move(inside);
     Settle(50);
     EXPECT_EQ(window->frameGeometry().topLeft(), inside);
+}
+
+// Under mouse control the program follows a virtual cursor: the clip reaches far above the
+// screen's top edge here, and the real pointer, warped back from that edge, never stops it.
+TEST_F(QtWindowTest, HiddenClippedPointerReachesTheClipBeyondTheScreenEdge)
+{
+    ShowAndSettle();
+    const QPoint origin = client->mapToGlobal(QPoint(0, 0));
+    const QPoint middle = origin + QPoint(ClientWidth / 2, ClientHeight / 2);
+    SetCapture(hwnd);
+    ShowCursor(FALSE);
+    SetCursorPos(middle.x(), middle.y());
+    // The clip's top lies 1,000 pixels above the middle, far beyond the screen's top.
+    RECT clip{origin.x() - 50, middle.y() - 1000, origin.x() + 300, middle.y()};
+    ClipCursor(&clip);
+
+    auto moveTo = [this](QPoint global) {
+        const QPoint local = client->mapFromGlobal(global);
+        QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(client, &move);
+    };
+    auto lastY = [this] {
+        return static_cast<std::int16_t>(
+            HIWORD(static_cast<DWORD>(SeenOf(WM_MOUSEMOVE).back().lParam)));
+    };
+    QPoint real = middle;
+    int warps = 0;
+    for (int step = 0; step < 40; ++step) {
+        real -= QPoint(0, 30);
+        moveTo(real);
+        if (QCursor::pos() != real) {
+            // Warped: the display server reports the pointer where it was put.
+            ++warps;
+            EXPECT_GT(QCursor::pos().y(), 30) << "step " << step;
+            real = QCursor::pos();
+            moveTo(real);
+        }
+        EXPECT_GE(real.y(), 0) << "step " << step;
+        Settle(1);
+    }
+    ASSERT_FALSE(SeenOf(WM_MOUSEMOVE).empty());
+    EXPECT_GT(warps, 0);
+    // 40 steps of 30 pixels up from the middle: held at the clip's top.
+    EXPECT_EQ(lastY(), ClientHeight / 2 - 1000);
+    EXPECT_EQ(
+        static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(SeenOf(WM_MOUSEMOVE).back().lParam))),
+        ClientWidth / 2);
+    POINT where{};
+    GetCursorPos(&where);
+    EXPECT_EQ(where.y, middle.y() - 1000);
+
+    // Motion made before a warp reached the server still counts once: the event that was on
+    // its way arrives after the warp was asked for.
+    SetCursorPos(middle.x(), middle.y() - 20);
+    const QPoint start = QCursor::pos();
+    moveTo(start);
+    const QPoint nearTop(start.x(), 10);
+    moveTo(nearTop);  // from here the pointer is sent back
+    const QPoint sentTo = QCursor::pos();
+    ASSERT_NE(sentTo, nearTop);
+    moveTo(nearTop + QPoint(0, 5));  // on its way before the warp: 5 down
+    moveTo(sentTo);                  // the warp's own event: no motion
+    moveTo(sentTo + QPoint(0, 7));   // 7 down after it
+    Settle(20);
+    EXPECT_EQ(lastY(), ClientHeight / 2 - 20 + (10 - start.y()) + 5 + 7);
+
+    // Control given back: the pointer appears where the program had it, inside the screen.
+    ShowCursor(TRUE);
+    ClipCursor(nullptr);
+    ReleaseCapture();
+    real = QPoint(middle.x(), 400);
+    moveTo(real);
+    Settle(20);
+    EXPECT_EQ(lastY(), 400 - origin.y());
+}
+
+TEST_F(QtWindowTest, KeysOfTheGameReachTheCoreOncePerPress)
+{
+    ShowAndSettle();
+    struct Case {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool autoRepeat;
+        WPARAM expected;  // 0: nothing reaches the core
+    };
+    const Case cases[] = {
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, false, VK_ESCAPE},
+        {"P", Qt::Key_P, Qt::NoModifier, false, 'P'},
+        {"Shift+P", Qt::Key_P, Qt::ShiftModifier, false, 'P'},
+        {"Pause", Qt::Key_Pause, Qt::NoModifier, false, VK_PAUSE},
+        {"F1", Qt::Key_F1, Qt::NoModifier, false, VK_F1},
+        {"F11", Qt::Key_F11, Qt::NoModifier, false, VK_F11},
+        {"P held down", Qt::Key_P, Qt::NoModifier, true, 0},
+        {"Ctrl+P", Qt::Key_P, Qt::ControlModifier, false, 0},
+        {"Alt+P", Qt::Key_P, Qt::AltModifier, false, 0},
+        {"A", Qt::Key_A, Qt::NoModifier, false, 0},
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString(), c.autoRepeat);
+        QCoreApplication::sendEvent(window, &press);
+        Settle(10);
+        const std::vector<Seen> expected =
+            c.expected != 0 ? std::vector<Seen>{{WM_KEYDOWN, c.expected, 0}} : std::vector<Seen>{};
+        EXPECT_EQ(SeenOf(WM_KEYDOWN), expected) << c.name;
+    }
+}
+
+TEST_F(QtWindowTest, FullScreenFillsTheScreenWithoutMenuBarAndGoesBack)
+{
+    ShowAndSettle();
+    SetFullScreen(hwnd, TRUE);
+    ASSERT_TRUE(PumpUntil([this] { return !SeenOf(WM_SIZE).empty(); }));
+    Settle(50);
+    const QSize screen = window->screen()->size();
+    EXPECT_FALSE(window->menuBar()->isVisible());
+    EXPECT_EQ(SeenOf(WM_SIZE).back().lParam, Pair(screen.width(), screen.height()));
+
+    seen.clear();
+    SetFullScreen(hwnd, FALSE);
+    ASSERT_TRUE(PumpUntil([this] { return !SeenOf(WM_SIZE).empty(); }));
+    Settle(50);
+    EXPECT_TRUE(window->menuBar()->isVisible());
+    EXPECT_EQ(SeenOf(WM_SIZE).back(),
+              (Seen{WM_SIZE, SIZE_RESTORED, Pair(ClientWidth, ClientHeight)}));
+}
+
+TEST_F(QtWindowTest, MinimisingTellsTheCoreTheProgramIsNoLongerActive)
+{
+    ShowAndSettle();
+    window->showMinimized();
+    ASSERT_TRUE(PumpUntil([this] { return !SeenOf(WM_ACTIVATEAPP).empty(); }));
+    EXPECT_EQ(SeenOf(WM_ACTIVATEAPP), (std::vector<Seen>{{WM_ACTIVATEAPP, FALSE, 0}}));
 }
 
 TEST_F(QtWindowTest, CloseButtonAsksTheCoreWhichDestroysTheWindow)
