@@ -263,10 +263,10 @@ void TellSettingsFailure()
         return;
     }
     // The box is a pause like any other: its time is not game time.
-    const std::int16_t wasPaused = paused;
-    paused = 1;
+    const bool wasHeld = pauseHeld != 0;
+    HoldPause();
     MessageBox(mainWindow, text, "Brisk!", MB_ICONEXCLAMATION);
-    if (!wasPaused) {
+    if (!wasHeld) {
         ResumeAfterPause();
     }
 }

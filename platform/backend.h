@@ -59,7 +59,8 @@ public:
     // Help: HELP_INDEX opens the document, HELP_QUIT closes it.
     virtual bool Help(HWND owner, const char* file, UINT command) = 0;
 
-    // The part of the screen a window may cover (without panels), in screen coordinates.
+    // The part of the screen a window may cover (without panels), in screen coordinates of the
+    // screen's own pixels.
     virtual RECT WorkArea() = 0;
 
     // The directory that holds the settings file, without a trailing slash.

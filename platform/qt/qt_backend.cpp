@@ -6,6 +6,7 @@
 #include "platform/profile_file.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_help.h"
+#include "platform/qt/qt_pointer.h"
 #include "platform/qt/qt_sound.h"
 #include "platform/qt/qt_window.h"
 
@@ -550,8 +551,11 @@ RECT QtBackend::WorkArea()
     if (screen == nullptr) {
         return RECT{0, 0, 0, 0};
     }
+    // The core counts window sizes in the screen's own pixels.
     const QRect area = screen->availableGeometry();
-    return RECT{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+    const QPoint topLeft = ToDevice(area.topLeft());
+    const QPoint end = ToDevice(QPointF(area.right() + 1, area.bottom() + 1));
+    return RECT{topLeft.x(), topLeft.y(), end.x(), end.y()};
 }
 
 std::string QtBackend::ConfigDirectory()
