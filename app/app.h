@@ -73,6 +73,22 @@ extern std::int16_t previewWidth;  // the preview control's client size
 extern std::int16_t previewHeight;
 extern std::int16_t previewBuiltAngle;  // the angle previewTable was built for
 
+// --- Colors dialog (colors_dialog.cpp) ---
+// The dialog repaints the main table in the window that shows it. The table is replaced when the
+// window changes size, so it is looked up through currentTable at each use.
+void SetColorsDialogTarget(HWND window, GameTable* (*currentTable)());
+BOOL ColorsDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+
+// --- Recolouring by a right click (recolor.cpp) ---
+// Finds the element under the client point (x, y) of table's picture, lets the user choose its
+// colour and, when it changed, stores it in scheme and the settings file and repaints.
+void RecolorByClick(HWND window, int x, int y, ColorScheme* scheme, GameTable* table);
+// Runs the colour chooser on the element's current colour; TRUE with *color when the user
+// confirmed a different colour. Custom colours the user changed are saved unless cancelled.
+BOOL ChooseElementColor(GameTable* table, HWND owner, int element, COLORREF* color);
+// Titles the chooser with the key string passed as its custom data.
+UINT ColorChooserHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
 // --- Sound effects (sound_effects.cpp) ---
 // Probes the wave device and loads the three sounds; false when sound is not usable.
 bool LoadSoundEffects();

@@ -1,9 +1,11 @@
 // The Colors dialog: replaces the whole scheme by the default or the monochrome one, after asking.
-#include "app/settings.h"
+#include "app/app.h"
+
 #include "colors/color_scheme.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "res/resources.h"
+#include "settings/settings.h"
 
 namespace {
 

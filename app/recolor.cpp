@@ -1,5 +1,7 @@
 // Recolouring by a right click: find the element under the click by drawing each one alone, let
 // the user choose its colour, and keep the chooser's custom colours in the settings file.
+#include "app/app.h"
+
 #include "colors/color_scheme.h"
 #include "platform/platform.h"
 #include "render/render.h"

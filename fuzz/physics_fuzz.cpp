@@ -6,7 +6,7 @@
 #include "fuzz/fuzz_support.h"
 
 #include "opponent/opponent.h"
-#include "render/game_table.h"
+#include "sim/match.h"
 #include "sim/fixed_point.h"
 #include "sim/frame_timing.h"
 #include "sim/physics.h"
@@ -85,8 +85,8 @@ void PrintBody(const char* name, const Body& b)
 }
 
 // The state a broken check came from, for a regression test.
-const GameTable* stepBefore = nullptr;
-const GameTable* stepAfter = nullptr;
+const Match* stepBefore = nullptr;
+const Match* stepAfter = nullptr;
 void PrintStep()
 {
     if (stepBefore == nullptr || stepAfter == nullptr) {
@@ -100,7 +100,7 @@ void PrintStep()
     PrintBody("puck after", stepAfter->puck);
 }
 
-void CheckStep(const GameTable& before, const GameTable& after)
+void CheckStep(const Match& before, const Match& after)
 {
     stepBefore = &before;
     stepAfter = &after;
@@ -127,7 +127,7 @@ void CheckStep(const GameTable& before, const GameTable& after)
 }
 
 // What the drawing pass and the match flow do between two ticks.
-void Commit(GameTable* t)
+void Commit(Match* t)
 {
     for (Body* b : {&t->puck, &t->playerPaddle, &t->computerPaddle}) {
         b->x = b->nextX;
@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ready;
 
     FuzzedDataProvider in(data, size);
-    GameTable table;
+    Match table;
     std::memset(&table, 0, sizeof table);
     Body& puck = table.puck;
     puck.x = Coordinate(in, -PuckReachX, PuckReachX);
@@ -192,12 +192,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             MovePaddle(in, &table.computerPaddle, PaddleNearY, PaddleBackY);
         }
-        const GameTable before = table;
+        const Match before = table;
         StepPhysics(&table, &puck);
         CheckStep(before, table);
 
         // The same state steps the same way: nothing in the step reads stale memory.
-        GameTable again = before;
+        Match again = before;
         StepPhysics(&again, &again.puck);
         FUZZ_CHECK(SameBody(again.puck, puck));
         stepBefore = nullptr;

@@ -6,7 +6,7 @@
 
 #include "sim/physics.h"
 
-struct GameTable;
+struct Match;
 
 enum class OpponentMode : std::int16_t { Idle = 0, Attack = 1, Guard = 2, Coast = 3 };
 
@@ -27,7 +27,7 @@ std::int16_t DrawOpponentRandom();
 // One opponent step: writes the computer paddle's nextX, nextY, angle and speed (or leaves the
 // paddle where it is) and clears its hitPuck. Called on every accepted tick of a running match,
 // after the tick's interval is stored and before the physics step.
-void RunOpponent(GameTable* table);
+void RunOpponent(Match* match);
 
 // The setters store a value of 1..100 and return nonzero; anything else is refused with 0 and
 // the old value kept. Both start at 50.

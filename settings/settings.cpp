@@ -1,5 +1,5 @@
 // Settings access: integer keys of the settings file through the private-profile functions.
-#include "app/settings.h"
+#include "settings/settings.h"
 
 #include "platform/platform.h"
 

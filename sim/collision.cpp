@@ -4,6 +4,7 @@
 #include "sim/fixed_point.h"
 #include "sim/physics.h"
 #include "sim/physics_internal.h"
+#include "sim/table_geometry.h"
 
 namespace {
 

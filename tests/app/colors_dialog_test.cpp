@@ -1,6 +1,6 @@
 // The Colors dialog in the whole program: the default and the monochrome scheme after Yes, nothing
 // after No, what reaches the settings file and the screen, and closing with Escape.
-#include "tests/dialog_scenario.h"
+#include "tests/app/dialog_scenario.h"
 
 #include <string>
 

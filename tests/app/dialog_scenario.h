@@ -3,7 +3,7 @@
 // frame's clip region is back in place, and a scheme's colours as a list.
 #pragma once
 
-#include "tests/app_scenario.h"
+#include "tests/app/app_scenario.h"
 
 #include <algorithm>
 #include <cstdlib>

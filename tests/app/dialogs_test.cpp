@@ -1,7 +1,7 @@
 // The About, Opponent and View Angle dialogs and the preview control, run in the whole program
 // with the user scripted: the pause around each dialog, the opponent's range checks and what they
 // save, the angle's edit and scroll arithmetic, OK and Cancel, and when the preview is rebuilt.
-#include "tests/dialog_scenario.h"
+#include "tests/app/dialog_scenario.h"
 
 #include "opponent/opponent.h"
 

@@ -1,6 +1,6 @@
 // The main window's help command: opening the help file at its index, the message when the help
 // program cannot run, and closing the help file at exit only after a successful last attempt.
-#include "tests/app_scenario.h"
+#include "tests/app/app_scenario.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // The main window: rebuilding the table for a new size and what that writes, failed builds,
 // pausing for menus and boxes, New and Exit, and a clean end.
-#include "tests/app_scenario.h"
+#include "tests/app/app_scenario.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The match flow: goals by each side with their marks, the serve rules, a rebuild while the
 // serve waits, the game-over remarks and the answers to the game-over box.
-#include "tests/app_scenario.h"
+#include "tests/app/app_scenario.h"
 
 #include <vector>
 

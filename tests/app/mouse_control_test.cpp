@@ -1,6 +1,6 @@
 // Mouse control: taking the mouse without moving the paddle, the origins and cursor clip, one
 // pixel as 7,000 table units at any window size, and giving the mouse back.
-#include "tests/app_scenario.h"
+#include "tests/app/app_scenario.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Recolouring by a right click in the whole program: which element a click picks, the chooser's
 // caption, initial colour and custom colours, what is written and repainted, cancelling, and the
 // right button under mouse control.
-#include "tests/dialog_scenario.h"
+#include "tests/app/dialog_scenario.h"
 
 #include <string>
 

@@ -8,9 +8,9 @@
 //
 // BRISK_SOAK_TICKS sets the accepted game ticks to play (default 20,000; the long form is
 // 1,000,000 or more), BRISK_SOAK_SEED the player's seed (default 1).
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "opponent/opponent.h"
-#include "tests/app_scenario.h"
+#include "tests/app/app_scenario.h"
 
 #include <malloc.h>
 #include <algorithm>

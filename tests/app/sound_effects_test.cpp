@@ -1,7 +1,7 @@
 // Sound effects: the switch and its setting, which events play which sound with a recorded
 // device, and a silent game with the item greyed when sound is not usable.
 #include "res/sound_waves.h"
-#include "tests/app_scenario.h"
+#include "tests/app/app_scenario.h"
 
 #include <map>
 #include <vector>

@@ -1,8 +1,8 @@
 // Start-up and the polling loop: the processor test, the settings read before the window
 // exists, a second copy of the program, and the quit message while the loop polls.
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "opponent/opponent.h"
-#include "tests/app_scenario.h"
+#include "tests/app/app_scenario.h"
 
 #include <cstring>
 #include <optional>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "render/game_table.h"
+#include "sim/match.h"
 #include "sim/fixed_point.h"
 
 namespace {
@@ -61,7 +61,7 @@ protected:
     }
     void Run() { RunOpponent(&table); }
 
-    GameTable table;
+    Match table;
 };
 
 TEST_F(OpponentTest, RandomSequence)
@@ -210,7 +210,7 @@ TEST_F(OpponentTest, GuardPointDepthFollowsAggressiveness)
 
     // A retreat by draw: the retreat draw comes first, the guard draw second.
     SetUp();
-    table.matchState = 1;
+    table.matchState = GoalScored;
     const std::uint32_t state = StateBeforeDraw(0);
     opponentRandomState = state;
     DrawOpponentRandom();
@@ -264,7 +264,7 @@ TEST_F(OpponentTest, CoastToAStop)
     PlacePaddle(0, 1000000);
     table.computerPaddle.speed = 10000;
     table.computerPaddle.angle = 90;
-    table.matchState = 1;
+    table.matchState = GoalScored;
     Run();
     EXPECT_EQ(opponentMode, OpponentMode::Coast);
     EXPECT_EQ(coastDeceleration, 5000);
@@ -291,7 +291,7 @@ TEST_F(OpponentTest, SlowCoastStillEnds)
     PlacePaddle(0, 2000000);
     table.computerPaddle.speed = 50;
     table.computerPaddle.angle = 0;
-    table.matchState = 1;
+    table.matchState = GoalScored;
     int ticks = 0;
     while (opponentMode != OpponentMode::Idle && ticks < 1000) {
         Run();

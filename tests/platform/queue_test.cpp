@@ -1,7 +1,7 @@
 // The message loop's order: posted messages, then WM_PAINT while a window needs painting,
 // then nothing; SendMessage calls straight through; WM_QUIT ends GetMessage.
 #include "platform/headless/driver.h"
-#include "tests/message_log.h"
+#include "tests/platform/message_log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Windows: classes, geometry, the sizes a window is told about, mouse input with capture,
 // menus and their states, and destruction.
 #include "platform/headless/driver.h"
-#include "tests/message_log.h"
+#include "tests/platform/message_log.h"
 
 #include <gtest/gtest.h>
 

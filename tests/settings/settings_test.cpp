@@ -1,6 +1,6 @@
 // Settings access: integer keys of section "Zirove" of "zirove.ini" in the configuration
 // directory, with their defaults when the file or the key is missing.
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "platform/headless/headless_backend.h"
 
 #include <gtest/gtest.h>

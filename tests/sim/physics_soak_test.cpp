@@ -12,7 +12,7 @@
 #include <random>
 
 #include "opponent/opponent.h"
-#include "render/game_table.h"
+#include "sim/match.h"
 #include "sim/fixed_point.h"
 #include "sim/physics.h"
 #include "sim/sound_events.h"
@@ -108,10 +108,10 @@ struct Reproducer {
     unsigned seed = 0;
     long tick = -1;
     double figure = 0;
-    GameTable before;
+    Match before;
     Body after;
 
-    void Keep(unsigned s, long t, double value, const GameTable& b, const Body& a)
+    void Keep(unsigned s, long t, double value, const Match& b, const Body& a)
     {
         seed = s;
         tick = t;
@@ -167,7 +167,7 @@ void Soak(unsigned seed, long ticks, bool opponentDrives, Figures* f)
 {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> elapsedMs(5, 20);
-    GameTable table;
+    Match table;
     std::memset(&table, 0, sizeof table);
     Serve(&table.puck, -1500000);
     table.playerPaddle.y = table.playerPaddle.nextY = -4680000;
@@ -176,7 +176,7 @@ void Soak(unsigned seed, long ticks, bool opponentDrives, Figures* f)
     PaddleDriver computer{545000, 4680000};
     long run = 0;
     long resting = 0;
-    GameTable runStart;
+    Match runStart;
 
     for (long i = 0; i < ticks; ++i) {
         Body& puck = table.puck;
@@ -196,7 +196,7 @@ void Soak(unsigned seed, long ticks, bool opponentDrives, Figures* f)
         } else {
             DrivePaddle(&table.computerPaddle, &computer, puck, table.tickElapsedMs, &rng);
         }
-        const GameTable before = table;
+        const Match before = table;
 
         StepPhysics(&table, &puck);
 

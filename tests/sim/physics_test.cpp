@@ -9,7 +9,7 @@
 #include <ostream>
 #include <vector>
 
-#include "render/game_table.h"
+#include "sim/match.h"
 #include "sim/fixed_point.h"
 #include "sim/sound_events.h"
 
@@ -66,7 +66,7 @@ protected:
     void TearDown() override { SetSoundPlayer(nullptr); }
     void Step() { StepPhysics(&table, &table.puck); }
 
-    GameTable table;
+    Match table;
 };
 
 TEST_F(PhysicsTest, FreeMotionKeepsItsSpeed)
@@ -173,9 +173,9 @@ TEST_F(PhysicsTest, NothingChangesWhileMatchStateIsSetOrPuckOutOfPlay)
     for (const Case& c : cases) {
         SetUp();
         Serve(&table.puck, 2200000, 0, 0, c.speed);
-        table.matchState = c.matchState;
+        table.matchState = static_cast<MatchState>(c.matchState);
         table.playerPaddle.nextY += 300000;
-        const GameTable before = table;
+        const Match before = table;
         Step();
         EXPECT_EQ(std::memcmp(&table, &before, sizeof table), 0) << c.name;
         EXPECT_TRUE(played.empty()) << c.name;
@@ -186,7 +186,7 @@ TEST_F(PhysicsTest, RestingPuckAndStillPaddlesChangeNothing)
 {
     Serve(&table.puck, 0, -3000000, 0, 0);
     Place(&table.playerPaddle, 0, -3500000);  // overlapping the puck
-    const GameTable before = table;
+    const Match before = table;
     Step();
     EXPECT_EQ(std::memcmp(&table, &before, sizeof table), 0);
 }
@@ -226,7 +226,7 @@ TEST_F(PhysicsTest, PaddleAwayFromThePuckTakesNoSubSteps)
     // The paddle's sweep box misses the puck's: the resting puck is left alone.
     Serve(&table.puck, 0, 0, 0, 0);
     table.playerPaddle.nextX = -1000000;
-    const GameTable before = table;
+    const Match before = table;
     Step();
     EXPECT_EQ(std::memcmp(&table, &before, sizeof table), 0);
 }

@@ -1,6 +1,6 @@
 // brisk-snapshot: builds a table for a client size and view angle, puts the bodies and score
 // marks on it, paints it headless as the window would show it, and writes the picture as PNG.
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "colors/color_scheme.h"
 #include "platform/headless/driver.h"
 #include "render/render.h"
