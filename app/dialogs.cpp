@@ -1,9 +1,9 @@
 // The About box, the opponent options and the view-angle dialog with its live preview control.
 #include "app/app.h"
-#include "settings/settings.h"
 #include "colors/color_scheme.h"
 #include "opponent/opponent.h"
 #include "render/render.h"
+#include "settings/settings.h"
 
 #include <algorithm>
 #include <new>

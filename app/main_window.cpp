@@ -2,9 +2,9 @@
 // painting, the menu commands, help, recolouring by right click, and the pauses while a menu, a
 // dialog or the colour chooser is open.
 #include "app/app.h"
-#include "settings/settings.h"
 #include "colors/color_scheme.h"
 #include "render/render.h"
+#include "settings/settings.h"
 #include "sim/frame_timing.h"
 #include "sim/physics.h"
 

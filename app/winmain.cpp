@@ -1,8 +1,8 @@
 // The entry point: the processor test, the main window's class, the settings needed before the
 // window exists, and the message loop that is also the game's clock.
 #include "app/app.h"
-#include "settings/settings.h"
 #include "opponent/opponent.h"
+#include "settings/settings.h"
 #include "sim/fixed_point.h"
 #include "sim/frame_timing.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "opponent/opponent.h"
-#include "sim/match.h"
 #include "sim/fixed_point.h"
+#include "sim/match.h"
 #include "sim/physics.h"
 #include "sim/sound_events.h"
 

@@ -6,9 +6,9 @@
 #include "fuzz/fuzz_support.h"
 
 #include "opponent/opponent.h"
-#include "sim/match.h"
 #include "sim/fixed_point.h"
 #include "sim/frame_timing.h"
+#include "sim/match.h"
 #include "sim/physics.h"
 #include "sim/sound_events.h"
 

@@ -3,6 +3,7 @@
 #include "render/render.h"
 
 #include "sim/fixed_point.h"
+#include "sim/table_geometry.h"
 
 #include <cmath>
 
@@ -134,10 +135,12 @@ void FitTableToClient(GameTable* table, std::int16_t width, std::int16_t height)
     double y;
     double z;
     // The far-left upper outer corner and the near-right lower one bound the picture.
-    TransformPointDouble(table->viewMatrix, -2600000, 5100000, 100000, &x, &y, &z);
+    constexpr std::int32_t OuterX = TableHalfWidth + WallThickness;
+    constexpr std::int32_t OuterY = TableHalfLength + WallThickness;
+    TransformPointDouble(table->viewMatrix, -OuterX, OuterY, WallHeight, &x, &y, &z);
     const double bU = y / z;
     table->topExtent = bU;
-    TransformPointDouble(table->viewMatrix, 2600000, -5100000, -100000, &x, &y, &z);
+    TransformPointDouble(table->viewMatrix, OuterX, -OuterY, -WallHeight, &x, &y, &z);
     const double aL = x / z;
     const double bL = y / z;
     table->bottomExtent = bL;

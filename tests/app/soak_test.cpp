@@ -8,8 +8,8 @@
 //
 // BRISK_SOAK_TICKS sets the accepted game ticks to play (default 20,000; the long form is
 // 1,000,000 or more), BRISK_SOAK_SEED the player's seed (default 1).
-#include "settings/settings.h"
 #include "opponent/opponent.h"
+#include "settings/settings.h"
 #include "tests/app/app_scenario.h"
 
 #include <malloc.h>

@@ -1,7 +1,7 @@
 // Start-up and the polling loop: the processor test, the settings read before the window
 // exists, a second copy of the program, and the quit message while the loop polls.
-#include "settings/settings.h"
 #include "opponent/opponent.h"
+#include "settings/settings.h"
 #include "tests/app/app_scenario.h"
 
 #include <cstring>

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "sim/match.h"
 #include "sim/fixed_point.h"
+#include "sim/match.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <random>
 
 #include "opponent/opponent.h"
-#include "sim/match.h"
 #include "sim/fixed_point.h"
+#include "sim/match.h"
 #include "sim/physics.h"
 #include "sim/sound_events.h"
 

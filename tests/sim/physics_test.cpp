@@ -9,8 +9,8 @@
 #include <ostream>
 #include <vector>
 
-#include "sim/match.h"
 #include "sim/fixed_point.h"
+#include "sim/match.h"
 #include "sim/sound_events.h"
 
 static void PrintTo(SoundEffect e, std::ostream* os)
