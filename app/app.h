@@ -24,11 +24,11 @@ extern HINSTANCE appInstance;
 extern HWND mainWindow;
 extern std::int16_t clientWidth;   // the main window's client size; a minimised window
 extern std::int16_t clientHeight;  // leaves it unchanged
-extern std::int16_t gameRunning;   // the loop polls and posts ticks while set
-extern std::int16_t paused;        // ticks are dropped while set
-extern std::int16_t helpOpened;
+extern bool gameRunning;           // the loop polls and posts ticks while set
+extern bool paused;                // ticks are dropped while set
+extern bool helpOpened;
 extern std::int16_t tableAngle;  // view angle of every build of the main table
-extern std::int16_t mouseControl;
+extern bool mouseControl;
 extern std::int32_t mouseOriginX;  // table point of client (0, 0) while mouse control is on
 extern std::int32_t mouseOriginY;
 
@@ -44,13 +44,7 @@ void RebuildTable(HWND hwnd, WPARAM kind, LPARAM lParam);
 
 // --- Match flow (match_flow.cpp) ---
 void RunTick(WPARAM timerId);
-// Counts the goal the puck carries and draws its mark; true when the match is over.
-bool CountGoal();
-void ServePuck();
-void ShowGameOver();
 void StartNewGame(BOOL first);
-// The remark of the game-over box for a final score.
-const char* GameOverRemark(bool computerWon, int winnerScore, int loserScore);
 
 // --- Mouse control (mouse_control.cpp) ---
 constexpr std::int32_t MouseScale = 7000;  // table units per mouse pixel
@@ -64,14 +58,6 @@ BOOL OpponentDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL AngleDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 // Window procedure of the class "WBRangle": the table at dialogAngle, static scene only.
 LRESULT AnglePreviewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// The view-angle dialog's state; there is only ever one such dialog.
-constexpr std::int16_t NoPreviewAngle = 999;
-extern std::int16_t dialogAngle;   // the angle being chosen
-extern std::int16_t previewLive;   // edits refresh the preview only while set
-extern GameTable* previewTable;    // owned by the preview control; null when none
-extern std::int16_t previewWidth;  // the preview control's client size
-extern std::int16_t previewHeight;
-extern std::int16_t previewBuiltAngle;  // the angle previewTable was built for
 
 // --- Colors dialog (colors_dialog.cpp) ---
 // The dialog repaints the main table in the window that shows it. The table is replaced when the

@@ -11,8 +11,8 @@
 #include <cmath>
 #include <new>
 
-std::int16_t paused = 0;
-std::int16_t helpOpened = 0;
+bool paused = false;
+bool helpOpened = false;
 std::int16_t tableAngle = 30;
 
 namespace {

@@ -32,8 +32,7 @@ void DrawBodies(GameTable* table)
     DrawBody(table, 2, &table->computerPaddle);
 }
 
-}  // namespace
-
+// The remark of the game-over box for a final score.
 const char* GameOverRemark(bool computerWon, int winnerScore, int loserScore)
 {
     static const char* const ComputerRemarks[4] = {
@@ -56,6 +55,7 @@ const char* GameOverRemark(bool computerWon, int winnerScore, int loserScore)
     return computerWon ? ComputerRemarks[row] : PlayerRemarks[row];
 }
 
+// Counts the goal the puck carries and draws its mark; true when the match is over.
 bool CountGoal()
 {
     GameTable* table = MainTable();
@@ -94,7 +94,7 @@ void ServePuck()
 
 void ShowGameOver()
 {
-    paused = 1;
+    paused = true;
     if (mouseControl) {
         ReleaseMouseControl();
     }
@@ -110,6 +110,8 @@ void ShowGameOver()
         PostMessage(mainWindow, WM_CLOSE, 0, 0);
     }
 }
+
+}  // namespace
 
 void RunTick(WPARAM timerId)
 {
@@ -162,8 +164,8 @@ void StartNewGame(BOOL first)
     }
     DrawBodies(table);
     AcceptTick(table);
-    gameRunning = 1;
-    paused = 0;
+    gameRunning = true;
+    paused = false;
     if (!first) {
         InvalidateRect(mainWindow, nullptr, FALSE);
     }

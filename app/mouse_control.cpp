@@ -4,7 +4,7 @@
 
 #include "sim/table_geometry.h"
 
-std::int16_t mouseControl = 0;
+bool mouseControl = false;
 std::int32_t mouseOriginX = 0;
 std::int32_t mouseOriginY = 0;
 

@@ -70,7 +70,7 @@ void ReleaseSoundEffects()
 
 void SwitchSound()
 {
-    soundOn = soundOn ? 0 : 1;
+    soundOn = !soundOn;
     CheckMenuItem(GetMenu(mainWindow), IDM_SOUND,
                   MF_BYCOMMAND | (soundOn ? MF_CHECKED : MF_UNCHECKED));
     WriteIntSetting("Sound", soundOn);

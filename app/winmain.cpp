@@ -12,7 +12,7 @@ HINSTANCE appInstance = nullptr;
 HWND mainWindow = nullptr;
 std::int16_t clientWidth = 300;
 std::int16_t clientHeight = 300;
-std::int16_t gameRunning = 0;
+bool gameRunning = false;
 
 namespace {
 

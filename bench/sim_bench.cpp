@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "opponent/opponent.h"
+#include "opponent/opponent_internal.h"
 #include "sim/fixed_point.h"
 #include "sim/match.h"
 #include "sim/physics.h"

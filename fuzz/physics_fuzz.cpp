@@ -6,6 +6,7 @@
 #include "fuzz/fuzz_support.h"
 
 #include "opponent/opponent.h"
+#include "opponent/opponent_internal.h"
 #include "sim/fixed_point.h"
 #include "sim/frame_timing.h"
 #include "sim/match.h"

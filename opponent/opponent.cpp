@@ -1,6 +1,8 @@
 // The computer opponent: waiting, chasing the puck, guarding the goal and coasting to a stop.
 #include "opponent/opponent.h"
 
+#include "opponent/opponent_internal.h"
+
 #include <algorithm>
 
 #include "sim/fixed_point.h"
@@ -168,7 +170,7 @@ bool GiveUp(const Match* match)
 {
     const Body& puck = match->puck;
     const Body& paddle = match->computerPaddle;
-    return paddle.hitPuck != 0 || !PuckInZone(match) ||
+    return paddle.hitPuck || !PuckInZone(match) ||
            (puck.y < paddle.y - ZoneThreshold && puck.angle > 180 && puck.speed > GiveUpPuckSpeed);
 }
 
@@ -248,7 +250,7 @@ void RunOpponent(Match* match)
 {
     // Speeds come out as length / ms: a match that has not accepted a tick yet has no interval.
     if (Elapsed(match) <= 0) {
-        match->computerPaddle.hitPuck = 0;
+        match->computerPaddle.hitPuck = false;
         return;
     }
     switch (opponentMode) {
@@ -265,7 +267,7 @@ void RunOpponent(Match* match)
             RunCoast(match);
             break;
     }
-    match->computerPaddle.hitPuck = 0;
+    match->computerPaddle.hitPuck = false;
 }
 
 int SetOppQuickness(int value)

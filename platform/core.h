@@ -147,6 +147,7 @@ struct State {
     int procInstances = 0;
     int modalDepth = 0;
     const ResourceScript* resources = nullptr;
+    int bitmapFailureCountdown = -1;  // see SetBitmapFailureAfter; negative: no failure
 };
 
 State& S();

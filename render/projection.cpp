@@ -106,6 +106,8 @@ void BuildViewMatrix(std::int32_t viewDistance, std::int16_t viewAngle, double v
     ConvertMatrixToFixed(viewMatrix, fixedMatrix);
 }
 
+namespace {
+
 void TransformPointDouble(const double viewMatrix[16], std::int32_t x, std::int32_t y,
                           std::int32_t z, double* xOut, double* yOut, double* zOut)
 {
@@ -114,6 +116,8 @@ void TransformPointDouble(const double viewMatrix[16], std::int32_t x, std::int3
     *yOut = m[1] * x + m[5] * y + m[9] * z + m[13];
     *zOut = m[2] * x + m[6] * y + m[10] * z + m[14];
 }
+
+}  // namespace
 
 void TransformPointFixed(const FixedRatio fixedMatrix[16], std::int32_t x, std::int32_t y,
                          std::int32_t z, std::int32_t* xOut, std::int32_t* yOut, std::int32_t* zOut)

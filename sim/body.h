@@ -15,8 +15,8 @@ struct Body {
     std::int32_t nextY;
     std::int16_t angle;  // direction of motion, degrees 0..359
     std::int32_t speed;  // table units per ms; negative for a puck out of play
-    std::int16_t redraw;
-    std::int16_t hitPuck;
+    bool redraw;
+    bool hitPuck;
     std::int16_t goal;  // puck only: NoGoal, PlayerGoal or ComputerGoal
 };
 

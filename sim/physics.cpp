@@ -8,7 +8,7 @@
 #include "sim/table_geometry.h"
 
 std::int32_t overlapDistance = 0;
-std::int16_t soundThisStep = 0;
+bool soundThisStep = false;
 
 namespace {
 

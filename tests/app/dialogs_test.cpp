@@ -3,6 +3,7 @@
 // save, the angle's edit and scroll arithmetic, OK and Cancel, and when the preview is rebuilt.
 #include "tests/app/dialog_scenario.h"
 
+#include "app/dialogs_internal.h"
 #include "opponent/opponent.h"
 
 #include <string>

@@ -1,6 +1,7 @@
 // The computer opponent: its zone, chase targets, guard moves, coasting, the serve delay, the
 // paddle's limits, and how quickness and aggressiveness change its play.
 #include "opponent/opponent.h"
+#include "opponent/opponent_internal.h"
 
 #include <gtest/gtest.h>
 

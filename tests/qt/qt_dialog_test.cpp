@@ -4,6 +4,7 @@
 #include "qt_test_support.h"
 
 #include "app/app.h"
+#include "app/dialogs_internal.h"
 #include "colors/color_scheme.h"
 #include "opponent/opponent.h"
 #include "platform/qt/qt_dialog.h"
