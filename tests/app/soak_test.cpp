@@ -11,6 +11,7 @@
 #include "opponent/opponent.h"
 #include "settings/settings.h"
 #include "tests/app/app_scenario.h"
+#include "tests/support/temporary_directory.h"
 
 #include <malloc.h>
 #include <algorithm>
@@ -609,38 +610,15 @@ std::string WithSetting(const std::string& settings, const std::string& key,
     return out;
 }
 
-// The settings directory in memory when the machine has one: every write of the program syncs
-// the file to its disk, and a soak writes many thousand times.
-class MemoryConfigDirectory {
-public:
-    MemoryConfigDirectory()
-    {
-        char pattern[] = "/dev/shm/brisk-soak-XXXXXX";
-        if (std::filesystem::is_directory("/dev/shm") && mkdtemp(pattern) != nullptr) {
-            root_ = pattern;
-        }
+// Each session's settings directory, under memory when the machine has it: every write of the
+// program syncs the file to its disk, and a soak writes many thousand times. The driver's own
+// directory is kept when none could be made.
+void UseConfigDirectory(const TemporaryDirectory& memory, HeadlessBackend& backend, long run)
+{
+    if (memory.Made()) {
+        backend.configDirectory = memory.path() + "/run" + std::to_string(run) + "/brisk";
     }
-    ~MemoryConfigDirectory()
-    {
-        if (!root_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(root_, ignored);
-        }
-    }
-    MemoryConfigDirectory(const MemoryConfigDirectory&) = delete;
-    MemoryConfigDirectory& operator=(const MemoryConfigDirectory&) = delete;
-
-    // Points the backend at a fresh directory here; keeps the driver's own otherwise.
-    void Use(HeadlessBackend& backend, long run) const
-    {
-        if (!root_.empty()) {
-            backend.configDirectory = root_ + "/run" + std::to_string(run) + "/brisk";
-        }
-    }
-
-private:
-    std::string root_;
-};
+}
 
 TEST(SoakTest, ScriptedPlayerKeepsThePlatformAndTheSettingsInBalance)
 {
@@ -649,13 +627,13 @@ TEST(SoakTest, ScriptedPlayerKeepsThePlatformAndTheSettingsInBalance)
     std::mt19937 rng(seed);
     Figures f;
     std::string settings;
-    MemoryConfigDirectory memory;
+    TemporaryDirectory memory{"brisk-soak", TemporaryDirectory::Place::Memory};
     long firstRunKb = 0;
     // Each run of WinMain is a fresh start of the program on the settings the last one left,
     // edited now and then by hand: another view angle, or a shorter match.
     while (f.ticks < tickBudget) {
         AppScenario app;
-        memory.Use(app.backend, f.sessions);
+        UseConfigDirectory(memory, app.backend, f.sessions);
         if (f.sessions % 3 == 2) {
             settings = WithSetting(settings, "TableAngle",
                                    std::to_string(std::uniform_int_distribution<int>(0, 90)(rng)));

@@ -19,6 +19,8 @@ inline bool operator==(const Seen& a, const Seen& b)
 
 inline void PrintTo(const Seen& s, std::ostream* os)
 {
+    // lParam also as its two words: most messages pack a point or a pair of codes into it.
     *os << "{msg 0x" << std::hex << s.message << std::dec << ", " << s.wParam << ", 0x" << std::hex
-        << s.lParam << std::dec << "}";
+        << s.lParam << std::dec << " (" << LOWORD(static_cast<std::uintptr_t>(s.lParam)) << "/"
+        << HIWORD(static_cast<std::uintptr_t>(s.lParam)) << ")}";
 }

@@ -1,6 +1,7 @@
 // Profile files at an explicit path: the reading rules, edits that keep every other line, failed
 // writes that leave the old file, and two processes writing the same file.
 #include "platform/profile_file.h"
+#include "tests/support/temporary_directory.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -69,20 +70,14 @@ class ProfileFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp != nullptr && tmp[0] ? tmp : "/tmp") + "/profile_file_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(temporary.Made());
         path = dir + "/zirove.ini";
     }
-    void TearDown() override
-    {
-        chmod(dir.c_str(), 0700);
-        fs::remove_all(dir);
-    }
+    // A test may have taken the write permission away; the directory must be removable.
+    void TearDown() override { chmod(dir.c_str(), 0700); }
 
-    std::string dir;
+    TemporaryDirectory temporary{"profile_file_test"};
+    std::string dir = temporary.path();
     std::string path;
 };
 

@@ -2,6 +2,7 @@
 // directory, the classic reading rules, the string buffer contract, and removal by null.
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
+#include "tests/support/temporary_directory.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -36,11 +37,7 @@ class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp != nullptr && tmp[0] ? tmp : "/tmp") + "/profile_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        ASSERT_TRUE(temporary.Made());
         backend.configDirectory = root + "/brisk";
         file = backend.configDirectory + "/zirove.ini";
         SetBackend(&backend);
@@ -49,11 +46,11 @@ protected:
     {
         SetBackend(nullptr);
         chmod(backend.configDirectory.c_str(), 0700);
-        fs::remove_all(root);
     }
 
+    TemporaryDirectory temporary{"profile_test"};
     HeadlessBackend backend;
-    std::string root;
+    std::string root = temporary.path();
     std::string file;
 };
 

@@ -2,6 +2,7 @@
 // directory, with their defaults when the file or the key is missing.
 #include "settings/settings.h"
 #include "platform/headless/headless_backend.h"
+#include "tests/support/temporary_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +20,14 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp != nullptr && tmp[0] ? tmp : "/tmp") + "/settings_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        backend.configDirectory = pattern;
-        file = pattern + "/" + SettingsFile;
+        ASSERT_TRUE(temporary.Made());
+        backend.configDirectory = temporary.path();
+        file = temporary.path() + "/" + SettingsFile;
         SetBackend(&backend);
     }
-    void TearDown() override
-    {
-        SetBackend(nullptr);
-        fs::remove_all(backend.configDirectory);
-    }
+    void TearDown() override { SetBackend(nullptr); }
+
+    TemporaryDirectory temporary{"settings_test"};
 
     std::string Contents() const
     {

@@ -4,6 +4,7 @@
 
 #include "colors/color_scheme.h"
 #include "platform/headless/driver.h"
+#include "tests/support/temporary_directory.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -44,12 +45,9 @@ class SnapshotTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/brisk-snapshot-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(temporary.Made());
         ASSERT_TRUE(fs::exists(SnapshotProgram())) << SnapshotProgram();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     Outcome Snapshot(const std::string& arguments)
     {
@@ -60,7 +58,8 @@ protected:
                        ReadFile(dir / "stderr")};
     }
 
-    fs::path dir;
+    TemporaryDirectory temporary{"brisk-snapshot-test"};
+    fs::path dir = temporary.path();
 };
 
 std::uint32_t Big32(const std::string& s, std::size_t at)
