@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr std::int32_t PaddleLimitX = 2180000;
-constexpr std::int32_t PaddleNearY = 545000;
-constexpr std::int32_t PaddleBackY = 4680000;
 // Where a puck starts: on the table or up to about a table's half-width beyond its walls, as
 // long rallies have been seen to leave it.
 constexpr std::int32_t PuckReachX = 3500000;

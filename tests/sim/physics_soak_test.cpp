@@ -56,7 +56,6 @@ struct PaddleDriver {
     std::int32_t speed = 0;  // units per ms toward the target; 0 stands still
 };
 
-constexpr std::int32_t PaddleLimitX = 2180000;
 // Fastest paddle move, units per ms: above the opponent's 25,000, as a flick of the mouse is.
 constexpr std::int32_t FastestPaddle = 40000;
 constexpr double GoalInnerSideX = 500000;
