@@ -1,6 +1,7 @@
 // The application shell: the entry point and its polling loop, the main window, the match flow,
-// mouse control of the player's paddle, the dialogs and the sound effects. This header is the
-// shell's public surface and its process-wide state.
+// mouse control of the player's paddle, the dialogs (About, Opponent, View Angle, Colors),
+// recolouring by a right click and the sound effects. This header is the shell's public surface
+// and its process-wide state.
 #pragma once
 
 #include "platform/platform.h"
