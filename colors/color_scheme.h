@@ -15,6 +15,8 @@ struct ColorScheme {
     COLORREF paddleColor;
     COLORREF scoreColor;
     COLORREF backgroundColor;
+
+    bool operator==(const ColorScheme&) const = default;
 };
 
 // The same colours numbered for picking by number; the order differs from the fields'.

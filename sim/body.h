@@ -18,6 +18,8 @@ struct Body {
     bool redraw;
     bool hitPuck;
     std::int16_t goal;  // puck only: NoGoal, PlayerGoal or ComputerGoal
+
+    bool operator==(const Body&) const = default;
 };
 
 // Which goal the puck went into. Out of play its speed is the value negated.

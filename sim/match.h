@@ -25,4 +25,6 @@ struct Match {
     MatchState matchState;
     std::int16_t scores[2];  // the player's, the computer's
     std::int16_t pointsToWin;
+
+    bool operator==(const Match&) const = default;
 };

@@ -6,17 +6,37 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <ostream>
 #include <string>
 
-bool operator==(const ColorScheme& a, const ColorScheme& b)
+// A failing comparison shows the eleven colours in element order.
+void PrintTo(const ColorScheme& scheme, std::ostream* os)
 {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    *os << std::hex;
+    for (int element = 0; element < ColorElementCount; ++element) {
+        *os << (element == 0 ? "{" : ", ") << GetSchemeColor(&scheme, element);
+    }
+    *os << "}" << std::dec;
 }
 
 namespace {
 
 constexpr COLORREF Fallback = RGB(1, 2, 3);
+
+// The scheme of a first start.
+constexpr ColorScheme ExpectedDefaults = {
+    .topWallColor = RGB(128, 0, 0),
+    .insideLRWallColor = RGB(64, 0, 128),
+    .insideRearWallColor = RGB(255, 255, 0),
+    .tableSurfaceColor = RGB(0, 128, 0),
+    .tableEdgeColor = RGB(0, 255, 64),
+    .tableLineColor = RGB(128, 255, 255),
+    .faceColor = RGB(128, 128, 0),
+    .puckColor = RGB(128, 0, 128),
+    .paddleColor = RGB(0, 0, 255),
+    .scoreColor = RGB(255, 255, 255),
+    .backgroundColor = RGB(0, 0, 0),
+};
 
 TEST(ColorSchemeTest, ReadsAColourValueLeniently)
 {
@@ -52,17 +72,7 @@ TEST(ColorSchemeTest, NoFileLoadsTheDefaults)
     HeadlessDriver driver;
     ColorScheme scheme{};
     LoadColorScheme(&scheme);
-    EXPECT_EQ(scheme.topWallColor, RGB(128, 0, 0));
-    EXPECT_EQ(scheme.insideLRWallColor, RGB(64, 0, 128));
-    EXPECT_EQ(scheme.insideRearWallColor, RGB(255, 255, 0));
-    EXPECT_EQ(scheme.tableSurfaceColor, RGB(0, 128, 0));
-    EXPECT_EQ(scheme.tableEdgeColor, RGB(0, 255, 64));
-    EXPECT_EQ(scheme.tableLineColor, RGB(128, 255, 255));
-    EXPECT_EQ(scheme.faceColor, RGB(128, 128, 0));
-    EXPECT_EQ(scheme.puckColor, RGB(128, 0, 128));
-    EXPECT_EQ(scheme.paddleColor, RGB(0, 0, 255));
-    EXPECT_EQ(scheme.scoreColor, RGB(255, 255, 255));
-    EXPECT_EQ(scheme.backgroundColor, RGB(0, 0, 0));
+    EXPECT_EQ(scheme, ExpectedDefaults);
     EXPECT_FALSE(driver.ConfigFileExists("zirove.ini"));
 }
 

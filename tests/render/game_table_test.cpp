@@ -13,11 +13,12 @@ namespace {
 
 constexpr std::int32_t Distance = 15000000;
 
-bool BodyIsZero(const Body& b)
-{
-    return b.x == 0 && b.y == 0 && b.nextX == 0 && b.nextY == 0 && b.angle == 0 && b.speed == 0 &&
-           b.redraw == 0 && b.hitPuck == 0 && b.goal == 0;
-}
+// The match of every freshly built table: all at zero but the points to win, 11 with no setting.
+const Match FreshMatch = [] {
+    Match match{};
+    match.pointsToWin = 11;
+    return match;
+}();
 
 class GameTableTest : public ::testing::Test {
 protected:
@@ -54,18 +55,8 @@ TEST_F(GameTableTest, FreshTableHoldsTheStaticSceneAndZeroCounters)
     std::memset(&table, 0x5A, sizeof table);  // the builder must not rely on a cleared record
     EXPECT_EQ(BuildGameTable(dc, 320, 200, 45, Distance, FALSE, &scheme, &table), &table);
     EXPECT_TRUE(TableIsUsable(&table));
-    EXPECT_TRUE(BodyIsZero(table.puck));
-    EXPECT_TRUE(BodyIsZero(table.playerPaddle));
-    EXPECT_TRUE(BodyIsZero(table.computerPaddle));
-    EXPECT_EQ(table.scores[0], 0);
-    EXPECT_EQ(table.scores[1], 0);
-    EXPECT_EQ(table.matchState, 0);
-    EXPECT_EQ(table.serveDelay, 0);
+    EXPECT_EQ(static_cast<const Match&>(table), FreshMatch);
     EXPECT_EQ(table.window, nullptr);
-    EXPECT_EQ(table.lastTickTime, 0u);
-    EXPECT_EQ(table.tickElapsedMs, 0);
-    EXPECT_EQ(table.pointsToWin, 11);
-    EXPECT_EQ(table.timeIncrement, 0);
     EXPECT_EQ(table.viewAngle, 45);
     EXPECT_EQ(table.viewDistance, Distance);
     EXPECT_EQ(table.colors, &scheme);
