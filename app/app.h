@@ -1,6 +1,7 @@
 // The application shell: the entry point and its polling loop, the main window, the match flow,
-// mouse control of the player's paddle, the dialogs and the sound effects. This header is the
-// shell's public surface and its process-wide state.
+// mouse control of the player's paddle, the dialogs (About, Opponent, View Angle, Colors),
+// recolouring by a right click and the sound effects. This header is the shell's public surface
+// and its process-wide state.
 #pragma once
 
 #include "platform/platform.h"
@@ -24,14 +25,14 @@ extern HINSTANCE appInstance;
 extern HWND mainWindow;
 extern std::int16_t clientWidth;   // the main window's client size; a minimised window
 extern std::int16_t clientHeight;  // leaves it unchanged
-extern std::int16_t gameRunning;   // the loop polls and posts ticks while set
-extern std::int16_t paused;        // ticks are dropped while set; any of the three below sets it
-extern std::int16_t pauseHeld;     // a menu, a dialog, the colour chooser or the game-over box
-extern std::int16_t userPaused;    // the player pressed P or Pause
-extern std::int16_t appInactive;   // another program's window has the focus
-extern std::int16_t helpOpened;
+extern bool gameRunning;           // the loop polls and posts ticks while set
+extern bool paused;                // ticks are dropped while set; any of the three below sets it
+extern bool pauseHeld;             // a menu, a dialog, the colour chooser or the game-over box
+extern bool userPaused;            // the player pressed P or Pause
+extern bool appInactive;           // another program's window has the focus
+extern bool helpOpened;
 extern std::int16_t tableAngle;  // view angle of every build of the main table
-extern std::int16_t mouseControl;
+extern bool mouseControl;
 extern std::int32_t mouseOriginX;  // table point of client (0, 0) while mouse control is on
 extern std::int32_t mouseOriginY;
 
@@ -68,13 +69,7 @@ std::int16_t ScreenWindowSize(int stored);
 
 // --- Match flow (match_flow.cpp) ---
 void RunTick(WPARAM timerId);
-// Counts the goal the puck carries and draws its mark; true when the match is over.
-bool CountGoal();
-void ServePuck();
-void ShowGameOver();
 void StartNewGame(BOOL first);
-// The remark of the game-over box for a final score.
-const char* GameOverRemark(bool computerWon, int winnerScore, int loserScore);
 
 // --- Mouse control (mouse_control.cpp) ---
 constexpr std::int32_t MouseScale = 7000;  // table units per mouse pixel
@@ -88,14 +83,24 @@ BOOL OpponentDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL AngleDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 // Window procedure of the class "WBRangle": the table at dialogAngle, static scene only.
 LRESULT AnglePreviewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// The view-angle dialog's state; there is only ever one such dialog.
-constexpr std::int16_t NoPreviewAngle = 999;
-extern std::int16_t dialogAngle;   // the angle being chosen
-extern std::int16_t previewLive;   // edits refresh the preview only while set
-extern GameTable* previewTable;    // owned by the preview control; null when none
-extern std::int16_t previewWidth;  // the preview control's client size
-extern std::int16_t previewHeight;
-extern std::int16_t previewBuiltAngle;  // the angle previewTable was built for
+
+// --- Colors dialog (colors_dialog.cpp) ---
+// The dialog repaints the main table in the window that shows it. The table is replaced when the
+// window changes size, so it is looked up through currentTable at each use.
+void SetColorsDialogTarget(HWND window, GameTable* (*currentTable)());
+BOOL ColorsDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+
+// --- Recolouring by a right click (recolor.cpp) ---
+// Finds the element under the client point (x, y) of the window's table, lets the user choose its
+// colour and, when it changed, stores it in scheme and the settings file and repaints. The
+// window may be resized while the chooser is open, which replaces its table: currentTable gives
+// the one it shows at each use.
+void RecolorByClick(HWND window, int x, int y, ColorScheme* scheme, GameTable* (*currentTable)());
+// Runs the colour chooser on the element's current colour; TRUE with *color when the user
+// confirmed a different colour. Custom colours the user changed are saved unless cancelled.
+BOOL ChooseElementColor(GameTable* table, HWND owner, int element, COLORREF* color);
+// Titles the chooser with the key string passed as its custom data.
+UINT ColorChooserHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // --- Sound effects (sound_effects.cpp) ---
 // Probes the wave device and loads the three sounds; false when sound is not usable.

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <utility>
 
-std::int16_t pauseHeld = 0;
-std::int16_t userPaused = 0;
-std::int16_t appInactive = 0;
+bool pauseHeld = false;
+bool userPaused = false;
+bool appInactive = false;
 
 namespace {
 
@@ -29,7 +29,7 @@ std::int16_t heightBeforeFullScreen = 0;
 
 void ShowPauseInTitle()
 {
-    const bool wanted = userPaused != 0 || appInactive != 0;
+    const bool wanted = userPaused || appInactive;
     if (wanted == titlePaused || mainWindow == nullptr) {
         return;
     }
@@ -41,8 +41,8 @@ void ShowPauseInTitle()
 // counting the time it stood still.
 void UpdatePause()
 {
-    paused = static_cast<std::int16_t>(pauseHeld != 0 || userPaused != 0 || appInactive != 0);
-    if (paused == 0 && MainTable() != nullptr) {
+    paused = pauseHeld || userPaused || appInactive;
+    if (!paused && MainTable() != nullptr) {
         AcceptTick(MainTable());
     }
     ShowPauseInTitle();
@@ -66,22 +66,22 @@ void ToggleFullScreen(HWND hwnd)
 
 void ResetDesktopState()
 {
-    pauseHeld = 0;
-    userPaused = 0;
-    appInactive = 0;
+    pauseHeld = false;
+    userPaused = false;
+    appInactive = false;
     titlePaused = false;
     leavingFullScreen = false;
 }
 
 void HoldPause()
 {
-    pauseHeld = 1;
+    pauseHeld = true;
     UpdatePause();
 }
 
 void ResumeAfterPause()
 {
-    pauseHeld = 0;
+    pauseHeld = false;
     UpdatePause();
 }
 
@@ -98,7 +98,7 @@ void ActivateApp(bool active)
         // The pointer must be free to reach the window that took the focus.
         EndMouseControl();
     }
-    appInactive = static_cast<std::int16_t>(!active);
+    appInactive = !active;
     UpdatePause();
 }
 
@@ -110,7 +110,7 @@ LRESULT RunKey(HWND hwnd, WPARAM key, LPARAM lParam)
             return 0;
         case KeyP:
         case VK_PAUSE:
-            userPaused = static_cast<std::int16_t>(!userPaused);
+            userPaused = !userPaused;
             UpdatePause();
             return 0;
         case VK_F1:

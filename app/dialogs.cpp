@@ -1,15 +1,16 @@
 // The About box, the opponent options and the view-angle dialog with its live preview control.
 #include "app/app.h"
-#include "app/settings.h"
+#include "app/dialogs_internal.h"
 #include "colors/color_scheme.h"
 #include "opponent/opponent.h"
 #include "render/render.h"
+#include "settings/settings.h"
 
 #include <algorithm>
 #include <new>
 
 std::int16_t dialogAngle = 0;
-std::int16_t previewLive = 0;
+bool previewLive = false;
 GameTable* previewTable = nullptr;
 std::int16_t previewWidth = 0;
 std::int16_t previewHeight = 0;
@@ -215,7 +216,7 @@ BOOL AngleDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
             anglePreview = GetDlgItem(hDlg, IDC_ANGLE_PREVIEW);
             SetScrollRange(angleScroll, SB_CTL, 0, MaxDialogAngle, FALSE);
             SetScrollPos(angleScroll, SB_CTL, dialogAngle, TRUE);
-            previewLive = 1;
+            previewLive = true;
             return TRUE;
         case WM_COMMAND:
             if (wParam == static_cast<WPARAM>(IDC_ANGLE_EDIT)) {
@@ -224,12 +225,12 @@ BOOL AngleDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
             if (wParam == IDOK) {
                 tableAngle = dialogAngle;
                 WriteIntSetting("TableAngle", dialogAngle);
-                previewLive = 0;
+                previewLive = false;
                 EndDialog(hDlg, 1);
                 return TRUE;
             }
             if (wParam == IDCANCEL) {
-                previewLive = 0;
+                previewLive = false;
                 EndDialog(hDlg, 0);
                 return TRUE;
             }

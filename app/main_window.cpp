@@ -2,17 +2,17 @@
 // painting, the menu commands, help, recolouring by right click, and the pauses while a menu, a
 // dialog or the colour chooser is open.
 #include "app/app.h"
-#include "app/settings.h"
 #include "colors/color_scheme.h"
 #include "render/render.h"
+#include "settings/settings.h"
 #include "sim/frame_timing.h"
 #include "sim/physics.h"
 
 #include <cmath>
 #include <new>
 
-std::int16_t paused = 0;
-std::int16_t helpOpened = 0;
+bool paused = false;
+bool helpOpened = false;
 std::int16_t tableAngle = 30;
 
 namespace {
@@ -70,7 +70,7 @@ void OpenHelp(HWND hwnd)
 {
     // The help window must be reachable with the pointer.
     EndMouseControl();
-    helpOpened = static_cast<std::int16_t>(WinHelp(hwnd, "ZIROVE.HLP", HELP_INDEX, 0) != 0);
+    helpOpened = WinHelp(hwnd, "ZIROVE.HLP", HELP_INDEX, 0) != 0;
     if (!helpOpened) {
         MessageBox(hwnd, "Unable to execute Help program.", "Brisk!", MB_ICONEXCLAMATION);
     }
@@ -263,7 +263,7 @@ void TellSettingsFailure()
         return;
     }
     // The box is a pause like any other: its time is not game time.
-    const bool wasHeld = pauseHeld != 0;
+    const bool wasHeld = pauseHeld;
     HoldPause();
     MessageBox(mainWindow, text, "Brisk!", MB_ICONEXCLAMATION);
     if (!wasHeld) {

@@ -6,15 +6,14 @@
 #include "sim/fixed_point.h"
 #include "sim/frame_timing.h"
 #include "sim/physics.h"
+#include "sim/table_geometry.h"
 
 namespace {
 
-enum MatchState : std::int16_t { InPlay = 0, GoalScored = 1, WaitingForServe = 2 };
-
 constexpr std::int32_t PlayerServeY = -1500000;
 constexpr std::int32_t ComputerServeY = 1500000;
-constexpr std::int32_t PlayerPaddleStartY = -4680000;
-constexpr std::int32_t ComputerPaddleStartY = 4680000;
+constexpr std::int32_t PlayerPaddleStartY = -PaddleBackY;
+constexpr std::int32_t ComputerPaddleStartY = PaddleBackY;
 // The player's paddle must stand further than this from his serve spot before he gets the puck.
 constexpr std::uint32_t ServeClearance = 640000;
 constexpr std::uint16_t ComputerServeDelay = 1000;
@@ -33,8 +32,7 @@ void DrawBodies(GameTable* table)
     DrawBody(table, 2, &table->computerPaddle);
 }
 
-}  // namespace
-
+// The remark of the game-over box for a final score.
 const char* GameOverRemark(bool computerWon, int winnerScore, int loserScore)
 {
     static const char* const ComputerRemarks[4] = {
@@ -57,10 +55,11 @@ const char* GameOverRemark(bool computerWon, int winnerScore, int loserScore)
     return computerWon ? ComputerRemarks[row] : PlayerRemarks[row];
 }
 
+// Counts the goal the puck carries and draws its mark; true when the match is over.
 bool CountGoal()
 {
     GameTable* table = MainTable();
-    const int side = 2 - table->puck.goal;
+    const int side = ComputerGoal - table->puck.goal;
     if (side != 0 && side != 1) {
         return false;
     }
@@ -76,19 +75,19 @@ void ServePuck()
     GameTable* table = MainTable();
     Body& puck = table->puck;
     const std::int16_t goal = puck.goal;
-    if (goal == 1 && PointDistance(0, PlayerServeY, table->playerPaddle.x, table->playerPaddle.y) <=
-                         ServeClearance) {
+    if (goal == PlayerGoal && PointDistance(0, PlayerServeY, table->playerPaddle.x,
+                                            table->playerPaddle.y) <= ServeClearance) {
         table->matchState = WaitingForServe;
         return;
     }
     puck.nextX = 0;
-    puck.nextY = goal == 2 ? ComputerServeY : PlayerServeY;
+    puck.nextY = goal == ComputerGoal ? ComputerServeY : PlayerServeY;
     puck.speed = 0;
     puck.angle = 0;
     table->matchState = InPlay;
-    puck.goal = 0;
+    puck.goal = NoGoal;
     DrawBody(table, 0, &puck);
-    if (goal == 2) {
+    if (goal == ComputerGoal) {
         table->serveDelay = ComputerServeDelay;
     }
 }
@@ -100,8 +99,8 @@ void ShowGameOver()
         ReleaseMouseControl();
     }
     const GameTable* table = MainTable();
-    // The puck still carries the goal that ended the match: 1 is the computer's.
-    const bool computerWon = table->puck.goal == 1;
+    // The puck still carries the goal that ended the match.
+    const bool computerWon = table->puck.goal == PlayerGoal;
     const int winner = computerWon ? table->scores[1] : table->scores[0];
     const int loser = computerWon ? table->scores[0] : table->scores[1];
     if (MessageBox(mainWindow, GameOverRemark(computerWon, winner, loser), "Game Over", MB_YESNO) ==
@@ -111,6 +110,8 @@ void ShowGameOver()
         PostMessage(mainWindow, WM_CLOSE, 0, 0);
     }
 }
+
+}  // namespace
 
 void RunTick(WPARAM timerId)
 {
@@ -149,7 +150,7 @@ void StartNewGame(BOOL first)
     puck.nextY = PlayerServeY;
     puck.angle = 0;
     puck.speed = 0;
-    puck.goal = 0;
+    puck.goal = NoGoal;
     table->matchState = InPlay;
     table->playerPaddle.nextX = 0;
     table->playerPaddle.nextY = PlayerPaddleStartY;
@@ -163,9 +164,9 @@ void StartNewGame(BOOL first)
     }
     DrawBodies(table);
     AcceptTick(table);
-    gameRunning = 1;
+    gameRunning = true;
     // A new game starts in play, whatever pause the last one was left in.
-    userPaused = 0;
+    userPaused = false;
     ResumeAfterPause();
     if (!first) {
         InvalidateRect(mainWindow, nullptr, FALSE);

@@ -2,17 +2,19 @@
 // to the paddle's target at a fixed 7,000 table units per pixel.
 #include "app/app.h"
 
-std::int16_t mouseControl = 0;
+#include "sim/table_geometry.h"
+
+bool mouseControl = false;
 std::int32_t mouseOriginX = 0;
 std::int32_t mouseOriginY = 0;
 
 namespace {
 
 // The player's half as the cursor may cover it, in table units.
-constexpr std::int32_t HalfLeft = -2180000;
-constexpr std::int32_t HalfRight = 2180000;
-constexpr std::int32_t HalfTop = -545000;
-constexpr std::int32_t HalfBottom = -4680000;
+constexpr std::int32_t HalfLeft = -PaddleLimitX;
+constexpr std::int32_t HalfRight = PaddleLimitX;
+constexpr std::int32_t HalfTop = -PaddleNearY;
+constexpr std::int32_t HalfBottom = -PaddleBackY;
 
 }  // namespace
 

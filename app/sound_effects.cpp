@@ -1,7 +1,7 @@
 // The sound effects: probing the wave device, keeping the three recorded sounds locked while the
 // window lives, the user's sound switch, and playing an effect for the physics step.
 #include "app/app.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ void ReleaseSoundEffects()
 
 void SwitchSound()
 {
-    soundOn = soundOn ? 0 : 1;
+    soundOn = !soundOn;
     CheckMenuItem(GetMenu(mainWindow), IDM_SOUND,
                   MF_BYCOMMAND | (soundOn ? MF_CHECKED : MF_UNCHECKED));
     WriteIntSetting("Sound", soundOn);

@@ -1,8 +1,8 @@
 // The entry point: the processor test, the main window's class, the settings needed before the
 // window exists, and the message loop that is also the game's clock.
 #include "app/app.h"
-#include "app/settings.h"
 #include "opponent/opponent.h"
+#include "settings/settings.h"
 #include "sim/fixed_point.h"
 #include "sim/frame_timing.h"
 
@@ -12,7 +12,7 @@ HINSTANCE appInstance = nullptr;
 HWND mainWindow = nullptr;
 std::int16_t clientWidth = 300;
 std::int16_t clientHeight = 300;
-std::int16_t gameRunning = 0;
+bool gameRunning = false;
 
 namespace {
 

@@ -11,10 +11,11 @@
 # and the mouse sweeps the player's half so the paddle keeps striking the puck.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=../scripts/xvfb.sh
+. scripts/xvfb.sh
 
 build=${1:-build-bench}
 seconds=${PLAY_SECONDS:-20}
-display=${BENCH_DISPLAY:-:97}
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRISK_QT=ON \
@@ -28,15 +29,12 @@ xvfb_pid=""
 game_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb 1280x1024 "$work" || { echo "Xvfb did not start" >&2; exit 1; }
 
 # A settings directory of its own: the default 300 x 300 window, nothing of the user's touched.
 export XDG_CONFIG_HOME="$work/config"

@@ -14,11 +14,12 @@
 #   peak memory        the real program's largest resident size while playing at 1920 x 1080
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=../scripts/xvfb.sh
+. scripts/xvfb.sh
 
 build=${1:-build-rel}
 starts=${BENCH_STARTS:-15}
 memory_seconds=${BENCH_MEMORY_SECONDS:-20}
-display=${BENCH_DISPLAY:-:96}
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISK_QT=ON -DBRISK_BENCH=ON \
@@ -31,7 +32,7 @@ xvfb_pid=""
 game_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -45,10 +46,7 @@ echo "benchmarks: rendering" >&2
   --benchmark_format=json >"$work/render.json" 2>/dev/null
 
 # The real program on a screen large enough for a 1920 x 1080 client area.
-Xvfb "$display" -screen 0 2560x1440x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb 2560x1440 "$work" || { echo "Xvfb did not start" >&2; exit 1; }
 
 echo "benchmarks: first frame, $starts starts" >&2
 : >"$work/starts.txt"
@@ -93,10 +91,7 @@ xdotool click 1
 kill "$game_pid"
 wait "$game_pid" 2>/dev/null || true
 game_pid=""
-kill "$xvfb_pid"
-wait "$xvfb_pid" 2>/dev/null || true
-xvfb_pid=""
-unset DISPLAY
+stop_xvfb
 
 echo "benchmarks: 20 s of play (bench/play_bench.sh)" >&2
 bench/play_bench.sh "$build" >"$work/play.txt"

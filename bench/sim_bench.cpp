@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "opponent/opponent.h"
-#include "render/game_table.h"
+#include "opponent/opponent_internal.h"
 #include "sim/fixed_point.h"
+#include "sim/match.h"
 #include "sim/physics.h"
 #include "sim/sound_events.h"
 
@@ -39,7 +40,7 @@ void Serve(Body* puck, std::int32_t y)
 
 // The player's paddle goes for the puck in its own half when the puck comes toward it or lies
 // slow there, aiming a little off centre, and otherwise falls back before its goal.
-void MovePlayer(GameTable* t, std::uint32_t* random)
+void MovePlayer(Match* t, std::uint32_t* random)
 {
     *random = *random * 1664525u + 1013904223u;
     const std::int32_t wobble = static_cast<std::int32_t>(*random >> 12) % 200000 - 100000;
@@ -59,7 +60,7 @@ void MovePlayer(GameTable* t, std::uint32_t* random)
 }
 
 // What the drawing step and the match flow do between ticks.
-void Commit(GameTable* t)
+void Commit(Match* t)
 {
     for (Body* b : {&t->puck, &t->playerPaddle, &t->computerPaddle}) {
         b->x = b->nextX;
@@ -76,7 +77,7 @@ void Commit(GameTable* t)
     }
 }
 
-void Load(const TickInput& in, GameTable* t)
+void Load(const TickInput& in, Match* t)
 {
     t->puck = in.puck;
     t->playerPaddle = in.playerPaddle;
@@ -98,7 +99,7 @@ std::vector<TickInput> RecordRally(int ticks, double* contactsPerTick)
     soundOn = 0;
     SetOppQuickness(100);
     SetOppAggression(100);
-    GameTable table;
+    Match table;
     std::memset(&table, 0, sizeof table);
     Serve(&table.puck, -1500000);
     table.playerPaddle.y = table.playerPaddle.nextY = -4680000;
@@ -130,7 +131,7 @@ void BM_RallyTick(benchmark::State& state)
 {
     double contactsPerTick = 0;
     const std::vector<TickInput> rally = RecordRally(20000, &contactsPerTick);
-    GameTable table;
+    Match table;
     std::memset(&table, 0, sizeof table);
     std::size_t i = 0;
     for (auto _ : state) {
@@ -158,7 +159,7 @@ void BM_PinnedPuckTick(benchmark::State& state)
     pinned.playerPaddle = {-1969019, -3027834, -2086781, -2981320, 0, 0, 0, 0, 0};
     pinned.computerPaddle = {2180000, 4197196, 2146135, 4120868, 0, 0, 0, 0, 0};
     pinned.tickElapsedMs = 17;
-    GameTable table;
+    Match table;
     std::memset(&table, 0, sizeof table);
     for (auto _ : state) {
         Load(pinned, &table);

@@ -1,8 +1,8 @@
 // The colour scheme: defaults, the grey scheme, and one colour per settings key.
 #include "colors/color_scheme.h"
 
-#include "app/settings.h"
 #include "platform/platform.h"
+#include "settings/settings.h"
 
 #include <cstdio>
 

@@ -3,10 +3,10 @@
 // here), and a colour written must read back unchanged without touching the other keys.
 #include "fuzz/fuzz_support.h"
 
-#include "app/settings.h"
 #include "colors/color_scheme.h"
 #include "platform/platform.h"
 #include "platform/profile_file.h"
+#include "settings/settings.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/headless/headless_backend.h"
+#include "tests/support/temporary_directory.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -37,25 +37,14 @@ class FuzzConfig {
 public:
     FuzzConfig()
     {
-        const char* base = std::getenv("BRISK_FUZZ_TMP");
-        std::string pattern = (base != nullptr && base[0] == '/') ? std::string(base)
-                              : IsDirectory("/dev/shm")           ? std::string("/dev/shm")
-                                                                  : std::string("/tmp");
-        pattern += "/brisk-fuzz-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
+        if (!root_.Made()) {
             std::abort();
         }
-        root_ = pattern;
-        backend.configDirectory = root_ + "/brisk";
+        backend.configDirectory = root_.path() + "/brisk";
         std::filesystem::create_directories(backend.configDirectory);
         SetBackend(&backend);
     }
-    ~FuzzConfig()
-    {
-        SetBackend(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
+    ~FuzzConfig() { SetBackend(nullptr); }
     FuzzConfig(const FuzzConfig&) = delete;
     FuzzConfig& operator=(const FuzzConfig&) = delete;
 
@@ -76,12 +65,14 @@ public:
     }
 
 private:
-    static bool IsDirectory(const char* path)
+    static std::string Parent()
     {
-        struct stat st;
-        return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+        const char* base = std::getenv("BRISK_FUZZ_TMP");
+        return base != nullptr && base[0] == '/'
+                   ? std::string(base)
+                   : TemporaryDirectory::Parent(TemporaryDirectory::Place::Memory);
     }
-    std::string root_;
+    TemporaryDirectory root_{"brisk-fuzz", Parent()};
 };
 
 // Blanks around names and values do not count in a profile file.

@@ -7,9 +7,10 @@
 #include "fuzz/fuzz_support.h"
 
 #include "opponent/opponent.h"
-#include "render/game_table.h"
+#include "opponent/opponent_internal.h"
 #include "sim/fixed_point.h"
 #include "sim/frame_timing.h"
+#include "sim/match.h"
 #include "sim/physics.h"
 #include "sim/sound_events.h"
 #include "tests/sim/table_outline.h"
@@ -23,9 +24,6 @@
 
 namespace {
 
-constexpr std::int32_t PaddleLimitX = 2180000;
-constexpr std::int32_t PaddleNearY = 545000;
-constexpr std::int32_t PaddleBackY = 4680000;
 // Where a puck starts: on the table or up to about a table's half-width beyond its walls, from
 // where the step must bring it back.
 constexpr std::int32_t PuckReachX = 3500000;
@@ -87,8 +85,8 @@ void PrintBody(const char* name, const Body& b)
 }
 
 // The state a broken check came from, for a regression test.
-const GameTable* stepBefore = nullptr;
-const GameTable* stepAfter = nullptr;
+const Match* stepBefore = nullptr;
+const Match* stepAfter = nullptr;
 void PrintStep()
 {
     if (stepBefore == nullptr || stepAfter == nullptr) {
@@ -102,7 +100,7 @@ void PrintStep()
     PrintBody("puck after", stepAfter->puck);
 }
 
-void CheckStep(const GameTable& before, const GameTable& after)
+void CheckStep(const Match& before, const Match& after)
 {
     stepBefore = &before;
     stepAfter = &after;
@@ -135,7 +133,7 @@ void CheckStep(const GameTable& before, const GameTable& after)
 }
 
 // What the drawing pass and the match flow do between two ticks.
-void Commit(GameTable* t)
+void Commit(Match* t)
 {
     for (Body* b : {&t->puck, &t->playerPaddle, &t->computerPaddle}) {
         b->x = b->nextX;
@@ -160,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ready;
 
     FuzzedDataProvider in(data, size);
-    GameTable table;
+    Match table;
     std::memset(&table, 0, sizeof table);
     Body& puck = table.puck;
     puck.x = Coordinate(in, -PuckReachX, PuckReachX);
@@ -200,12 +198,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             MovePaddle(in, &table.computerPaddle, PaddleNearY, PaddleBackY);
         }
-        const GameTable before = table;
+        const Match before = table;
         StepPhysics(&table, &puck);
         CheckStep(before, table);
 
         // The same state steps the same way: nothing in the step reads stale memory.
-        GameTable again = before;
+        Match again = before;
         StepPhysics(&again, &again.puck);
         FUZZ_CHECK(SameBody(again.puck, puck));
         stepBefore = nullptr;

@@ -1,10 +1,13 @@
 // The computer opponent: waiting, chasing the puck, guarding the goal and coasting to a stop.
 #include "opponent/opponent.h"
 
+#include "opponent/opponent_internal.h"
+
 #include <algorithm>
 
-#include "render/game_table.h"
 #include "sim/fixed_point.h"
+#include "sim/match.h"
+#include "sim/table_geometry.h"
 
 OpponentMode opponentMode = OpponentMode::Idle;
 std::int32_t coastDeceleration = 0;
@@ -18,26 +21,23 @@ std::int16_t oppAggression = 50;
 
 // The puck is in the computer's zone beyond this y.
 constexpr std::int32_t ZoneThreshold = 320000;
-constexpr std::int32_t PaddleLimitX = 2180000;
-constexpr std::int32_t PaddleNearY = 545000;
-constexpr std::int32_t PaddleBackY = 4680000;
-constexpr std::int32_t ChaseLimitX = 2175000;
-constexpr std::int32_t ChaseBackY = 4675000;
-constexpr std::int32_t GoalLineY = 5000000;
+// The chase aims a little inside the paddle's limits.
+constexpr std::int32_t ChaseLimitX = PaddleLimitX - 5000;
+constexpr std::int32_t ChaseBackY = PaddleBackY - 5000;
 constexpr std::int32_t GuardDepthRange = 3180000;
 constexpr std::int32_t BaseTopSpeed = 12500;
 constexpr std::int32_t FullTopSpeed = 25000;
 constexpr std::int32_t GiveUpPuckSpeed = 6250;
 constexpr std::int32_t RandomMax = 32767;
 
-bool GoalPending(const GameTable* table)
+bool GoalPending(const Match* match)
 {
-    return table->puck.goal != 0 || table->matchState != 0;
+    return match->puck.goal != NoGoal || match->matchState != InPlay;
 }
 
-bool PuckInZone(const GameTable* table)
+bool PuckInZone(const Match* match)
 {
-    return table->puck.y > ZoneThreshold;
+    return match->puck.y > ZoneThreshold;
 }
 
 // About (100 - aggressiveness) % of draws succeed; the threshold rounds half away from zero.
@@ -47,9 +47,9 @@ bool RetreatDraw()
     return DrawOpponentRandom() < threshold;
 }
 
-std::int16_t Elapsed(const GameTable* table)
+std::int16_t Elapsed(const Match* match)
 {
-    return static_cast<std::int16_t>(table->tickElapsedMs);
+    return static_cast<std::int16_t>(match->tickElapsedMs);
 }
 
 void ChooseGuardPoint()
@@ -60,10 +60,10 @@ void ChooseGuardPoint()
     guardPoint = {0, PaddleBackY - depth};
 }
 
-void SteerPaddle(GameTable* table, std::int32_t targetX, std::int32_t targetY)
+void SteerPaddle(Match* match, std::int32_t targetX, std::int32_t targetY)
 {
-    Body* paddle = &table->computerPaddle;
-    const std::int32_t ms = Elapsed(table);
+    Body* paddle = &match->computerPaddle;
+    const std::int32_t ms = Elapsed(match);
     const std::int32_t q = oppQuickness;
     const std::int32_t topSpeed = std::max(q * FullTopSpeed / 100, BaseTopSpeed);
 
@@ -111,34 +111,34 @@ void SteerPaddle(GameTable* table, std::int32_t targetX, std::int32_t targetY)
     paddle->angle = angle;
 }
 
-void ChasePuck(GameTable* table)
+void ChasePuck(Match* match)
 {
-    std::int32_t targetX = std::clamp(table->puck.x, -ChaseLimitX, ChaseLimitX);
-    std::int32_t targetY = std::clamp(table->puck.y, PaddleNearY, ChaseBackY);
-    if (table->computerPaddle.y < targetY) {
+    std::int32_t targetX = std::clamp(match->puck.x, -ChaseLimitX, ChaseLimitX);
+    std::int32_t targetY = std::clamp(match->puck.y, PaddleNearY, ChaseBackY);
+    if (match->computerPaddle.y < targetY) {
         // The puck is between the paddle and its goal: get behind it, toward the goal's centre.
         targetX /= 2;
-        targetY = std::min((targetY + GoalLineY) / 2, PaddleBackY);
+        targetY = std::min((targetY + TableHalfLength) / 2, PaddleBackY);
     }
-    SteerPaddle(table, targetX, targetY);
+    SteerPaddle(match, targetX, targetY);
 }
 
-void MoveToGuardPoint(GameTable* table)
+void MoveToGuardPoint(Match* match)
 {
-    SteerPaddle(table, std::clamp(guardPoint.x, -PaddleLimitX, PaddleLimitX),
+    SteerPaddle(match, std::clamp(guardPoint.x, -PaddleLimitX, PaddleLimitX),
                 std::clamp(guardPoint.y, PaddleNearY, PaddleBackY));
 }
 
-void Retreat(GameTable* table)
+void Retreat(Match* match)
 {
     ChooseGuardPoint();
-    MoveToGuardPoint(table);
+    MoveToGuardPoint(match);
     opponentMode = OpponentMode::Guard;
 }
 
-void CoastPaddle(GameTable* table)
+void CoastPaddle(Match* match)
 {
-    Body* paddle = &table->computerPaddle;
+    Body* paddle = &match->computerPaddle;
     if (coastDeceleration == 0) {
         coastDeceleration =
             static_cast<std::int32_t>(std::int64_t{paddle->speed} * oppQuickness / 100);
@@ -152,90 +152,90 @@ void CoastPaddle(GameTable* table)
         paddle->speed = 0;
         return;
     }
-    const auto c = static_cast<std::int32_t>(std::int64_t{Elapsed(table)} * paddle->speed);
+    const auto c = static_cast<std::int32_t>(std::int64_t{Elapsed(match)} * paddle->speed);
     paddle->nextX =
         std::clamp(paddle->x + ScaledCos(paddle->angle, c), -PaddleLimitX, PaddleLimitX);
     paddle->nextY = std::clamp(paddle->y + ScaledSin(paddle->angle, c), PaddleNearY, PaddleBackY);
 }
 
-void StartCoast(GameTable* table)
+void StartCoast(Match* match)
 {
-    CoastPaddle(table);
+    CoastPaddle(match);
     opponentMode = OpponentMode::Coast;
 }
 
 // The puck's return is not worth chasing: the paddle hit it, it left the zone, or it flies fast
 // toward the player's end from behind the paddle's front.
-bool GiveUp(const GameTable* table)
+bool GiveUp(const Match* match)
 {
-    const Body& puck = table->puck;
-    const Body& paddle = table->computerPaddle;
-    return paddle.hitPuck != 0 || !PuckInZone(table) ||
+    const Body& puck = match->puck;
+    const Body& paddle = match->computerPaddle;
+    return paddle.hitPuck || !PuckInZone(match) ||
            (puck.y < paddle.y - ZoneThreshold && puck.angle > 180 && puck.speed > GiveUpPuckSpeed);
 }
 
-void RunIdle(GameTable* table)
+void RunIdle(Match* match)
 {
-    if (GoalPending(table)) {
+    if (GoalPending(match)) {
         // The player has scored: retreat at once; otherwise now and then.
-        if (table->puck.goal == 2 || RetreatDraw()) {
-            Retreat(table);
+        if (match->puck.goal == ComputerGoal || RetreatDraw()) {
+            Retreat(match);
         }
         return;
     }
-    if (!PuckInZone(table)) {
+    if (!PuckInZone(match)) {
         return;
     }
-    if (table->serveDelay != 0) {
-        if (table->tickElapsedMs < table->serveDelay) {
-            table->serveDelay =
-                static_cast<std::uint16_t>(table->serveDelay - table->tickElapsedMs);
+    if (match->serveDelay != 0) {
+        if (match->tickElapsedMs < match->serveDelay) {
+            match->serveDelay =
+                static_cast<std::uint16_t>(match->serveDelay - match->tickElapsedMs);
         } else {
-            table->serveDelay = 0;
+            match->serveDelay = 0;
         }
     }
-    if (table->serveDelay == 0) {
-        ChasePuck(table);
+    if (match->serveDelay == 0) {
+        ChasePuck(match);
         opponentMode = OpponentMode::Attack;
     }
 }
 
-void RunAttack(GameTable* table)
+void RunAttack(Match* match)
 {
-    if (GoalPending(table)) {
-        StartCoast(table);
-    } else if (GiveUp(table)) {
+    if (GoalPending(match)) {
+        StartCoast(match);
+    } else if (GiveUp(match)) {
         if (RetreatDraw()) {
-            Retreat(table);
+            Retreat(match);
         } else {
-            StartCoast(table);
+            StartCoast(match);
         }
     } else {
-        ChasePuck(table);
+        ChasePuck(match);
     }
 }
 
-void RunGuard(GameTable* table)
+void RunGuard(Match* match)
 {
-    if (!GoalPending(table) && PuckInZone(table)) {
-        ChasePuck(table);
+    if (!GoalPending(match) && PuckInZone(match)) {
+        ChasePuck(match);
         opponentMode = OpponentMode::Attack;
         return;
     }
-    MoveToGuardPoint(table);
-    if (table->computerPaddle.speed < minimumSpeed) {
+    MoveToGuardPoint(match);
+    if (match->computerPaddle.speed < minimumSpeed) {
         opponentMode = OpponentMode::Idle;
     }
 }
 
-void RunCoast(GameTable* table)
+void RunCoast(Match* match)
 {
-    if (table->computerPaddle.speed < minimumSpeed) {
+    if (match->computerPaddle.speed < minimumSpeed) {
         coastDeceleration = 0;
         opponentMode = OpponentMode::Idle;
         return;
     }
-    CoastPaddle(table);
+    CoastPaddle(match);
 }
 
 }  // namespace
@@ -246,28 +246,28 @@ std::int16_t DrawOpponentRandom()
     return static_cast<std::int16_t>((opponentRandomState >> 16) & 0x7FFF);
 }
 
-void RunOpponent(GameTable* table)
+void RunOpponent(Match* match)
 {
-    // Speeds come out as length / ms: a table that has not accepted a tick yet has no interval.
-    if (Elapsed(table) <= 0) {
-        table->computerPaddle.hitPuck = 0;
+    // Speeds come out as length / ms: a match that has not accepted a tick yet has no interval.
+    if (Elapsed(match) <= 0) {
+        match->computerPaddle.hitPuck = false;
         return;
     }
     switch (opponentMode) {
         case OpponentMode::Idle:
-            RunIdle(table);
+            RunIdle(match);
             break;
         case OpponentMode::Attack:
-            RunAttack(table);
+            RunAttack(match);
             break;
         case OpponentMode::Guard:
-            RunGuard(table);
+            RunGuard(match);
             break;
         case OpponentMode::Coast:
-            RunCoast(table);
+            RunCoast(match);
             break;
     }
-    table->computerPaddle.hitPuck = 0;
+    match->computerPaddle.hitPuck = false;
 }
 
 int SetOppQuickness(int value)

@@ -169,7 +169,7 @@ struct PlatformCounts {
 };
 PlatformCounts GetPlatformCounts();
 // After this many more successful CreateCompatibleBitmap calls, the next ones fail (as when
-// memory runs out); a negative value turns the failure off.
+// memory runs out); a negative value, the state after ResetPlatform, turns the failure off.
 void SetBitmapFailureAfter(int successes);
 // Resources loaded with LoadResource and not yet freed.
 int LoadedResourceCount();

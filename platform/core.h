@@ -162,6 +162,7 @@ struct State {
     std::string profileFailureFolder;
     std::string profileFailureReason;
     const ResourceScript* resources = nullptr;
+    int bitmapFailureCountdown = -1;  // see SetBitmapFailureAfter; negative: no failure
 };
 
 State& S();

@@ -14,8 +14,6 @@ namespace {
 // Larger bitmaps are refused like an allocation the system cannot satisfy.
 constexpr int MaxBitmapSide = 16384;
 
-int bitmapFailureCountdown = -1;
-
 HGDIOBJ NewObject(State& s, GdiObject object)
 {
     const std::uintptr_t key = s.nextHandle++;
@@ -271,11 +269,12 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height)
     if (width <= 0 || height <= 0 || width > MaxBitmapSide || height > MaxBitmapSide) {
         return nullptr;
     }
-    if (bitmapFailureCountdown == 0) {
+    int& countdown = S().bitmapFailureCountdown;
+    if (countdown == 0) {
         return nullptr;
     }
-    if (bitmapFailureCountdown > 0) {
-        --bitmapFailureCountdown;
+    if (countdown > 0) {
+        --countdown;
     }
     GdiObject object;
     object.kind = GdiKind::Bitmap;
@@ -289,7 +288,7 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height)
 
 void SetBitmapFailureAfter(int successes)
 {
-    bitmapFailureCountdown = successes;
+    S().bitmapFailureCountdown = successes;
 }
 
 HBRUSH CreateSolidBrush(COLORREF color)

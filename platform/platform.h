@@ -57,7 +57,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);
 
-// --- GDI (platform/gdi.cpp, platform/raster.cpp, platform/region.cpp) ---
+// --- GDI, regions included (platform/gdi.cpp, platform/raster.cpp) ---
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
@@ -98,7 +98,6 @@ BOOL ClipCursor(const RECT* rect);
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
-HICON LoadIcon(HINSTANCE instance, const char* name);
 
 // --- Dialogs, message boxes and the colour chooser (platform/dialog.cpp) ---
 int DialogBox(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc);
@@ -151,6 +150,7 @@ const void* LockResource(HGLOBAL resource);
 BOOL GlobalUnlock(HGLOBAL resource);
 BOOL FreeResource(HGLOBAL resource);
 DWORD SizeofResource(HINSTANCE instance, HRSRC resource);
+HICON LoadIcon(HINSTANCE instance, const char* name);
 
 // --- System, time, sound, help (platform/system.cpp) ---
 DWORD GetWinFlags();

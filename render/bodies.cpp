@@ -59,6 +59,8 @@ void ErasePuck(Body* body, GameTable* table)
     EraseDisc(body, PuckRadius, table);
 }
 
+namespace {
+
 void ErasePaddle(Body* body, GameTable* table)
 {
     EraseDisc(body, PaddleRadius, table);
@@ -74,6 +76,8 @@ void DrawPaddle(Body* body, GameTable* table)
     DrawDisc(body, PaddleRadius, table->paddleBrush, table);
 }
 
+}  // namespace
+
 void EraseBody(GameTable* table, int index, Body* body)
 {
     if (body->x == body->nextX && body->y == body->nextY) {
@@ -88,7 +92,7 @@ void EraseBody(GameTable* table, int index, Body* body)
 
 void DrawBody(GameTable* table, int index, Body* body)
 {
-    if (body->redraw == 0 && body->x == body->nextX && body->y == body->nextY) {
+    if (!body->redraw && body->x == body->nextX && body->y == body->nextY) {
         return;
     }
     if (index != 0) {
@@ -98,7 +102,7 @@ void DrawBody(GameTable* table, int index, Body* body)
     }
     body->x = body->nextX;
     body->y = body->nextY;
-    body->redraw = 0;
+    body->redraw = false;
 }
 
 void DrawScoreMark(HDC hdc, int n, BOOL computerSide, GameTable* table)

@@ -1,10 +1,10 @@
 // Building a GameTable for one client size, view angle and distance, and releasing it.
 #include "render/game_table.h"
 
-#include "app/settings.h"
 #include "colors/color_scheme.h"
 #include "platform/platform.h"
 #include "render/render.h"
+#include "settings/settings.h"
 
 #include <cstdint>
 #include <new>

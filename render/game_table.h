@@ -1,9 +1,9 @@
-// The object every part of the game works on: surfaces, bodies, match counters, projection,
-// brushes and clip region for one client size, view angle and viewing distance.
+// The table on screen: the match it shows, with the surfaces, projection, brushes and clip
+// region for one client size, view angle and viewing distance.
 #pragma once
 
 #include "platform/types.h"
-#include "sim/body.h"
+#include "sim/match.h"
 
 #include <cstdint>
 
@@ -16,23 +16,15 @@ struct FixedRatio {
     std::int32_t denominator;
 };
 
-struct GameTable {
+// The match is a base so that the simulation and the opponent, which know only the Match, take
+// the table as it is.
+struct GameTable : Match {
     Surface* frameSurface;
     Surface* backgroundSurface;  // null for a preview table
-    Body puck;
-    Body playerPaddle;
-    Body computerPaddle;
     HBRUSH puckBrush;
     HBRUSH paddleBrush;
     HRGN clipRegion;
     HWND window;
-    std::uint32_t lastTickTime;
-    std::uint16_t tickElapsedMs;
-    std::int16_t timeIncrement;
-    std::uint16_t serveDelay;
-    std::int16_t matchState;
-    std::int16_t scores[2];
-    std::int16_t pointsToWin;
     std::int16_t viewAngle;
     std::int32_t viewDistance;
     double viewMatrix[16];

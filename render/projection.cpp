@@ -3,6 +3,7 @@
 #include "render/render.h"
 
 #include "sim/fixed_point.h"
+#include "sim/table_geometry.h"
 
 #include <cmath>
 
@@ -105,6 +106,8 @@ void BuildViewMatrix(std::int32_t viewDistance, std::int16_t viewAngle, double v
     ConvertMatrixToFixed(viewMatrix, fixedMatrix);
 }
 
+namespace {
+
 void TransformPointDouble(const double viewMatrix[16], std::int32_t x, std::int32_t y,
                           std::int32_t z, double* xOut, double* yOut, double* zOut)
 {
@@ -113,6 +116,8 @@ void TransformPointDouble(const double viewMatrix[16], std::int32_t x, std::int3
     *yOut = m[1] * x + m[5] * y + m[9] * z + m[13];
     *zOut = m[2] * x + m[6] * y + m[10] * z + m[14];
 }
+
+}  // namespace
 
 void TransformPointFixed(const FixedRatio fixedMatrix[16], std::int32_t x, std::int32_t y,
                          std::int32_t z, std::int32_t* xOut, std::int32_t* yOut, std::int32_t* zOut)
@@ -134,10 +139,12 @@ void FitTableToClient(GameTable* table, std::int16_t width, std::int16_t height)
     double y;
     double z;
     // The far-left upper outer corner and the near-right lower one bound the picture.
-    TransformPointDouble(table->viewMatrix, -2600000, 5100000, 100000, &x, &y, &z);
+    constexpr std::int32_t OuterX = TableHalfWidth + WallThickness;
+    constexpr std::int32_t OuterY = TableHalfLength + WallThickness;
+    TransformPointDouble(table->viewMatrix, -OuterX, OuterY, WallHeight, &x, &y, &z);
     const double bU = y / z;
     table->topExtent = bU;
-    TransformPointDouble(table->viewMatrix, 2600000, -5100000, -100000, &x, &y, &z);
+    TransformPointDouble(table->viewMatrix, OuterX, -OuterY, -WallHeight, &x, &y, &z);
     const double aL = x / z;
     const double bL = y / z;
     table->bottomExtent = bL;

@@ -12,8 +12,6 @@ void BuildViewMatrix(std::int32_t viewDistance, std::int16_t viewAngle, double v
                      FixedRatio fixedMatrix[16]);
 void MultiplyMatrix(double a[16], const double b[16]);
 void ConvertMatrixToFixed(const double viewMatrix[16], FixedRatio fixedMatrix[16]);
-void TransformPointDouble(const double viewMatrix[16], std::int32_t x, std::int32_t y,
-                          std::int32_t z, double* xOut, double* yOut, double* zOut);
 void TransformPointFixed(const FixedRatio fixedMatrix[16], std::int32_t x, std::int32_t y,
                          std::int32_t z, std::int32_t* xOut, std::int32_t* yOut,
                          std::int32_t* zOut);
@@ -38,9 +36,6 @@ bool TableIsUsable(const GameTable* table);
 // --- Bodies, score marks and painting ---
 RECT ProjectDisc(GameTable* table, std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t r);
 void ErasePuck(Body* body, GameTable* table);
-void ErasePaddle(Body* body, GameTable* table);
-void DrawPuck(Body* body, GameTable* table);
-void DrawPaddle(Body* body, GameTable* table);
 void EraseBody(GameTable* table, int index, Body* body);
 void DrawBody(GameTable* table, int index, Body* body);
 void DrawScoreMark(HDC hdc, int n, BOOL computerSide, GameTable* table);

@@ -4,6 +4,7 @@
 
 #include "colors/color_scheme.h"
 #include "platform/platform.h"
+#include "sim/table_geometry.h"
 
 namespace {
 
@@ -16,35 +17,47 @@ struct Piece {
     COLORREF ColorScheme::*color;
 };
 
+// The table's measures as the pieces below use them.
+constexpr std::int32_t X = TableHalfWidth;
+constexpr std::int32_t XO = TableHalfWidth + WallThickness;  // the side walls' outer edge
+constexpr std::int32_t Y = TableHalfLength;
+constexpr std::int32_t YO = TableHalfLength + WallThickness;  // the end walls' outer edge
+constexpr std::int32_t M = GoalMouthHalfWidth;
+constexpr std::int32_t Top = WallHeight;
+constexpr std::int32_t Bottom = -WallHeight;  // how far the walls and the near edge reach down
+// The painted lines: their width, and where each goal's crease ends towards the centre.
+constexpr std::int32_t Line = 50000;
+constexpr std::int32_t CreaseY = 4250000;
+
 // Back to front, so that no depth test is needed.
 const Piece pieces[27] = {
-    {-2600000, 5100000, 100000, -2500000, -5100000, 100000, &ColorScheme::topWallColor},
-    {2500000, 5100000, 100000, 2600000, -5100000, 100000, &ColorScheme::topWallColor},
-    {-2500000, 5100000, 100000, -2500000, -5100000, -100000, &ColorScheme::insideLRWallColor},
-    {2500000, 5100000, 100000, 2500000, -5100000, -100000, &ColorScheme::insideLRWallColor},
-    {-2500000, 5100000, 100000, -750000, 5000000, 100000, &ColorScheme::topWallColor},
-    {-2500000, 5000000, 100000, -750000, 5000000, -100000, &ColorScheme::insideRearWallColor},
-    {-750000, 5100000, 100000, -750000, 5000000, -100000, &ColorScheme::insideRearWallColor},
-    {750000, 5100000, 100000, 2500000, 5000000, 100000, &ColorScheme::topWallColor},
-    {750000, 5000000, 100000, 2500000, 5000000, -100000, &ColorScheme::insideRearWallColor},
-    {750000, 5100000, 100000, 750000, 5000000, -100000, &ColorScheme::insideRearWallColor},
-    {-2500000, 5000000, 0, 2500000, -5000000, 0, &ColorScheme::tableSurfaceColor},
-    {-2500000, -5000000, 0, 2500000, -5000000, -100000, &ColorScheme::tableEdgeColor},
-    {-2500000, 50000, 0, 2500000, -50000, 0, &ColorScheme::tableLineColor},
-    {-750000, -4250000, 0, -700000, -5000000, 0, &ColorScheme::tableLineColor},
-    {-700000, -4250000, 0, 700000, -4300000, 0, &ColorScheme::tableLineColor},
-    {700000, -4250000, 0, 750000, -5000000, 0, &ColorScheme::tableLineColor},
-    {-750000, 4250000, 0, -700000, 5000000, 0, &ColorScheme::tableLineColor},
-    {-700000, 4250000, 0, 700000, 4300000, 0, &ColorScheme::tableLineColor},
-    {700000, 4250000, 0, 750000, 5000000, 0, &ColorScheme::tableLineColor},
-    {-2500000, -5000000, 100000, -750000, -5100000, 100000, &ColorScheme::topWallColor},
-    {-2500000, -5100000, 100000, -750000, -5100000, -100000, &ColorScheme::faceColor},
-    {-750000, -5000000, 100000, -750000, -5100000, -100000, &ColorScheme::faceColor},
-    {750000, -5000000, 100000, 2500000, -5100000, 100000, &ColorScheme::topWallColor},
-    {750000, -5100000, 100000, 2500000, -5100000, -100000, &ColorScheme::faceColor},
-    {750000, -5000000, 100000, 750000, -5100000, -100000, &ColorScheme::faceColor},
-    {-2600000, -5100000, 100000, -2500000, -5100000, -100000, &ColorScheme::faceColor},
-    {2500000, -5100000, 100000, 2600000, -5100000, -100000, &ColorScheme::faceColor},
+    {-XO, YO, Top, -X, -YO, Top, &ColorScheme::topWallColor},
+    {X, YO, Top, XO, -YO, Top, &ColorScheme::topWallColor},
+    {-X, YO, Top, -X, -YO, Bottom, &ColorScheme::insideLRWallColor},
+    {X, YO, Top, X, -YO, Bottom, &ColorScheme::insideLRWallColor},
+    {-X, YO, Top, -M, Y, Top, &ColorScheme::topWallColor},
+    {-X, Y, Top, -M, Y, Bottom, &ColorScheme::insideRearWallColor},
+    {-M, YO, Top, -M, Y, Bottom, &ColorScheme::insideRearWallColor},
+    {M, YO, Top, X, Y, Top, &ColorScheme::topWallColor},
+    {M, Y, Top, X, Y, Bottom, &ColorScheme::insideRearWallColor},
+    {M, YO, Top, M, Y, Bottom, &ColorScheme::insideRearWallColor},
+    {-X, Y, 0, X, -Y, 0, &ColorScheme::tableSurfaceColor},
+    {-X, -Y, 0, X, -Y, Bottom, &ColorScheme::tableEdgeColor},
+    {-X, Line, 0, X, -Line, 0, &ColorScheme::tableLineColor},
+    {-M, -CreaseY, 0, -(M - Line), -Y, 0, &ColorScheme::tableLineColor},
+    {-(M - Line), -CreaseY, 0, M - Line, -(CreaseY + Line), 0, &ColorScheme::tableLineColor},
+    {M - Line, -CreaseY, 0, M, -Y, 0, &ColorScheme::tableLineColor},
+    {-M, CreaseY, 0, -(M - Line), Y, 0, &ColorScheme::tableLineColor},
+    {-(M - Line), CreaseY, 0, M - Line, CreaseY + Line, 0, &ColorScheme::tableLineColor},
+    {M - Line, CreaseY, 0, M, Y, 0, &ColorScheme::tableLineColor},
+    {-X, -Y, Top, -M, -YO, Top, &ColorScheme::topWallColor},
+    {-X, -YO, Top, -M, -YO, Bottom, &ColorScheme::faceColor},
+    {-M, -Y, Top, -M, -YO, Bottom, &ColorScheme::faceColor},
+    {M, -Y, Top, X, -YO, Top, &ColorScheme::topWallColor},
+    {M, -YO, Top, X, -YO, Bottom, &ColorScheme::faceColor},
+    {M, -Y, Top, M, -YO, Bottom, &ColorScheme::faceColor},
+    {-XO, -YO, Top, -X, -YO, Bottom, &ColorScheme::faceColor},
+    {X, -YO, Top, XO, -YO, Bottom, &ColorScheme::faceColor},
 };
 
 }  // namespace
@@ -116,14 +129,14 @@ void DrawStaticScene(GameTable* table, BOOL skipBlack)
 void BuildClipRegion(GameTable* table)
 {
     // Everything above the near wall's inner top edge, between its ends.
-    const POINT a = ProjectPoint(table, -2500000, -5000000, 100000);
-    const POINT b = ProjectPoint(table, 2500000, -5000000, 100000);
+    const POINT a = ProjectPoint(table, -X, -Y, Top);
+    const POINT b = ProjectPoint(table, X, -Y, Top);
     HRGN above = CreateRectRgn(a.x, 0, b.x, b.y);
     HRGN mouth = nullptr;
     if (above != nullptr) {
         // The near goal mouth and everything below it, where the puck is seen entering.
-        const POINT c = ProjectPoint(table, -750000, -5000000, 100000);
-        const POINT d = ProjectPoint(table, 750000, -5000000, 0);
+        const POINT c = ProjectPoint(table, -M, -Y, Top);
+        const POINT d = ProjectPoint(table, M, -Y, 0);
         mouth = CreateRectRgn(c.x, c.y, d.x, table->frameSurface->height);
         if (mouth != nullptr) {
             HRGN both = CreateRectRgn(0, 0, 0, 0);

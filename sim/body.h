@@ -1,12 +1,11 @@
-// The moving discs, the segments the physics works with, and the table's dimensions.
+// The moving discs and the segments the physics works with; the table's dimensions are in
+// sim/table_geometry.h.
 #pragma once
 
 #include <cstdint>
 
 constexpr std::int32_t PuckRadius = 250000;
 constexpr std::int32_t PaddleRadius = 320000;
-constexpr std::int32_t ContactDistance = 570000;
-constexpr std::int32_t PushOutDistance = 570002;
 constexpr std::int32_t MaxPuckSpeed = 25000;
 
 struct Body {
@@ -16,10 +15,17 @@ struct Body {
     std::int32_t nextY;
     std::int16_t angle;  // direction of motion, degrees 0..359
     std::int32_t speed;  // table units per ms; negative for a puck out of play
-    std::int16_t redraw;
-    std::int16_t hitPuck;
-    std::int16_t goal;  // puck only: 1 into the player's goal, 2 into the computer's
+    bool redraw;
+    bool hitPuck;
+    std::int16_t goal;  // puck only: NoGoal, PlayerGoal or ComputerGoal
+
+    bool operator==(const Body&) const = default;
 };
+
+// Which goal the puck went into. Out of play its speed is the value negated.
+constexpr std::int16_t NoGoal = 0;
+constexpr std::int16_t PlayerGoal = 1;    // the computer scores
+constexpr std::int16_t ComputerGoal = 2;  // the player scores
 
 struct Segment {
     std::int32_t x;

@@ -4,6 +4,7 @@
 #include "sim/fixed_point.h"
 #include "sim/physics.h"
 #include "sim/physics_internal.h"
+#include "sim/table_geometry.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ bool StrikePuck(Segment* motion, Body* paddle, std::int32_t px, std::int32_t py,
         AddMotion(motion, {0, 0, ScaledCos(rim, share), moveAngle});
         AddToTravel(travel, motion->length - before, subSteps);
     }
-    paddle->hitPuck = 1;
+    paddle->hitPuck = true;
     StartContactSound(SoundEffect::PaddleHit);
     return true;
 }
@@ -68,7 +69,7 @@ bool PushPuckOut(Segment* motion, Body* paddle, std::int32_t px, std::int32_t py
         AddMotion(motion, {0, 0, depth, away});
         AddToTravel(travel, motion->length - before, subSteps);
     }
-    paddle->hitPuck = 1;
+    paddle->hitPuck = true;
     StartContactSound(SoundEffect::PaddleHit);
     return true;
 }

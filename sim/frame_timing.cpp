@@ -1,7 +1,7 @@
 // Frame timing: intervals between accepted ticks from a wrapping millisecond clock.
 #include "sim/frame_timing.h"
 
-#include "render/game_table.h"
+#include "sim/match.h"
 
 namespace {
 
@@ -14,14 +14,14 @@ void SetTickClock(std::uint32_t (*now)())
     tickClock = now;
 }
 
-int AcceptTick(GameTable* table)
+int AcceptTick(Match* match)
 {
     if (tickClock == nullptr) {
         return 0;
     }
     const std::uint32_t now = tickClock();
     // The unsigned difference of the full values stays right across the clock's wrap.
-    std::uint32_t elapsed = now - table->lastTickTime;
+    std::uint32_t elapsed = now - match->lastTickTime;
     if (elapsed < MinTickInterval) {
         return 0;
     }
@@ -30,7 +30,7 @@ int AcceptTick(GameTable* table)
     if (elapsed > MaxTickInterval) {
         elapsed = MaxTickInterval;
     }
-    table->tickElapsedMs = static_cast<std::uint16_t>(elapsed);
-    table->lastTickTime = now;
+    match->tickElapsedMs = static_cast<std::uint16_t>(elapsed);
+    match->lastTickTime = now;
     return static_cast<int>(elapsed);
 }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-struct GameTable;
+struct Match;
 
 // Ticks closer together than this are refused, so the game runs at most 200 ticks a second.
 constexpr std::uint32_t MinTickInterval = 5;
@@ -17,4 +17,4 @@ void SetTickClock(std::uint32_t (*now)());
 // Accepts the offered tick when at least MinTickInterval ms have passed since the last accepted
 // one: stores the interval (capped at MaxTickInterval) in tickElapsedMs, moves lastTickTime to
 // now and returns the interval. Returns 0 and changes nothing when it refuses.
-int AcceptTick(GameTable* table);
+int AcceptTick(Match* match);

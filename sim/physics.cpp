@@ -1,52 +1,17 @@
 // The physics step: one tick of the puck's travel between walls, goals and paddles.
 #include "sim/physics.h"
 
-#include "render/game_table.h"
 #include "sim/collision.h"
 #include "sim/fixed_point.h"
+#include "sim/match.h"
 #include "sim/physics_internal.h"
+#include "sim/table_geometry.h"
 
 std::int32_t overlapDistance = 0;
-std::int16_t soundThisStep = 0;
+bool soundThisStep = false;
 
 namespace {
 
-enum class WallKind { Loss, Rebound, GoalLine };
-
-struct Wall {
-    Segment segment;
-    WallKind kind;
-    std::int16_t goal;  // for a goal line: the puck's goal value when it is crossed
-};
-
-// The walls the puck's centre rebounds from, one puck radius inside the table's edges, in the
-// order they are tried. The playing area lies to the left of each segment's direction.
-constexpr Wall TableWalls[] = {
-    {{-2250000, 5000000, 10000000, 270}, WallKind::Loss, 0},   // left side
-    {{2250000, -5000000, 10000000, 90}, WallKind::Loss, 0},    // right side
-    {{-750000, 4750000, 1750000, 180}, WallKind::Loss, 0},     // computer's end, left
-    {{2500000, 4750000, 1750000, 180}, WallKind::Loss, 0},     // computer's end, right
-    {{-500000, 5000000, 353553, 225}, WallKind::Loss, 0},      // computer's left post bevel
-    {{750000, 4750000, 353553, 135}, WallKind::Loss, 0},       // computer's right post bevel
-    {{-500000, 5500000, 500000, 270}, WallKind::Rebound, 0},   // computer's goal, left side
-    {{500000, 5000000, 500000, 90}, WallKind::Rebound, 0},     // computer's goal, right side
-    {{750000, 5500000, 1500000, 180}, WallKind::GoalLine, 2},  // computer's goal line
-    {{-2500000, -4750000, 1750000, 0}, WallKind::Loss, 0},     // player's end, left
-    {{750000, -4750000, 1750000, 0}, WallKind::Loss, 0},       // player's end, right
-    {{-750000, -4750000, 353553, 315}, WallKind::Loss, 0},     // player's left post bevel
-    {{500000, -5000000, 353553, 45}, WallKind::Loss, 0},       // player's right post bevel
-    {{-500000, -5000000, 500000, 270}, WallKind::Rebound, 0},  // player's goal, left side
-    {{500000, -5500000, 500000, 90}, WallKind::Rebound, 0},    // player's goal, right side
-    {{-750000, -5500000, 1500000, 0}, WallKind::GoalLine, 1},  // player's goal line
-};
-
-constexpr std::int32_t SideWallX = 2250000;
-constexpr std::int32_t EndWallY = 4750000;
-constexpr std::int32_t GoalMouthX = 750000;
-constexpr std::int32_t GoalInnerSideX = 500000;
-constexpr std::int32_t GoalLineY = 5500000;
-// |x| + |y| along a post's bevel, from (750,000, 4,750,000) to (500,000, 5,000,000).
-constexpr std::int64_t PostBevelSum = 5500000;
 constexpr std::int32_t RepairInset = 1000;
 
 // A paddle as the step sees it: where it stands in the current sub-step and its move.
@@ -83,11 +48,11 @@ bool RepairPosition(Segment* m, Body* puck)
         m->y = -EndWallY + RepairInset;
     } else if (m->y > EndWallY && (m->x < -GoalMouthX || m->x > GoalMouthX)) {
         m->y = EndWallY - RepairInset;
-    } else if (ay > EndWallY && ax > GoalInnerSideX && ax + ay > PostBevelSum) {
+    } else if (ay > EndWallY && ax > GoalSideX && ax + ay > PostBevelSum) {
         m->y = m->y > 0 ? EndWallY - RepairInset : -EndWallY + RepairInset;
     } else if (ay > GoalLineY) {
         m->y = m->y > 0 ? GoalLineY : -GoalLineY;
-        puck->goal = m->y > 0 ? 2 : 1;
+        puck->goal = m->y > 0 ? ComputerGoal : PlayerGoal;
         if (soundOn != 0) {
             StartSoundEffect(SoundEffect::PuckGoal);
         }
@@ -169,10 +134,10 @@ bool BounceOffWall(Segment* motion, const Segment& wall)
     return true;
 }
 
-void StepPhysics(GameTable* table, Body* puck)
+void StepPhysics(Match* match, Body* puck)
 {
-    const auto elapsed = static_cast<std::int16_t>(table->tickElapsedMs);
-    if (puck->speed < 0 || table->matchState != 0) {
+    const auto elapsed = static_cast<std::int16_t>(match->tickElapsedMs);
+    if (puck->speed < 0 || match->matchState != InPlay) {
         return;
     }
     if (puck->goal != 0) {
@@ -191,8 +156,8 @@ void StepPhysics(GameTable* table, Body* puck)
     std::int32_t t = travel;
     const std::int32_t startX = puck->x;
     const std::int32_t startY = puck->y;
-    PaddleMove paddles[2] = {BeginPaddleMove(&table->playerPaddle),
-                             BeginPaddleMove(&table->computerPaddle)};
+    PaddleMove paddles[2] = {BeginPaddleMove(&match->playerPaddle),
+                             BeginPaddleMove(&match->computerPaddle)};
 
     // A paddle moving near the puck splits the tick so that both advance in short pieces.
     std::int16_t subSteps = 1;

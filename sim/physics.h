@@ -5,8 +5,9 @@
 #include <cstdint>
 
 #include "sim/body.h"
+#include "sim/table_geometry.h"
 
-struct GameTable;
+struct Match;
 
 // The longest motion near a moving paddle is cut into sub-steps of about this length.
 constexpr std::int32_t SubStepLength = 125000;
@@ -30,10 +31,10 @@ struct SweepBox {
     std::int32_t maxY;
 };
 
-// Advances the table's puck by one tick of tickElapsedMs: walls, goals, paddle strikes and
+// Advances the match's puck by one tick of tickElapsedMs: walls, goals, paddle strikes and
 // push-outs, the new speed, sounds and redraw marks. The paddles' moves from x, y to nextX,
-// nextY must be set. Does nothing while matchState is nonzero or the puck is out of play.
-void StepPhysics(GameTable* table, Body* puck);
+// nextY must be set. Does nothing unless the match is InPlay with the puck in play.
+void StepPhysics(Match* match, Body* puck);
 
 // Rebounds the motion from the wall when it runs into the wall's face: the motion then starts
 // at the contact point with the rest of its length and the mirrored direction.

@@ -6,7 +6,7 @@
 #include "sim/sound_events.h"
 
 // Set once a wall or paddle sound has been started in the current sub-step.
-extern std::int16_t soundThisStep;
+extern bool soundThisStep;
 
 // Starts an effect through the installed player, whatever soundOn says.
 void StartSoundEffect(SoundEffect effect);

@@ -3,7 +3,7 @@
 
 #include "sim/physics_internal.h"
 
-std::int16_t soundOn = 0;
+bool soundOn = false;
 
 namespace {
 
@@ -27,8 +27,8 @@ void StartContactSound(SoundEffect effect)
 {
     // One wall or paddle sound per sub-step: several contacts in a few milliseconds would only
     // cut each other off.
-    if (soundOn != 0 && soundThisStep == 0) {
+    if (soundOn && !soundThisStep) {
         StartSoundEffect(effect);
-        soundThisStep = 1;
+        soundThisStep = true;
     }
 }

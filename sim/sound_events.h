@@ -8,7 +8,7 @@ enum class SoundEffect { PaddleHit, WallHit, PuckGoal };
 
 // The user's sound switch (the Sound menu item), initially 0. It lives here because the physics
 // step decides by it whether to start an effect at all; the shell is its only writer.
-extern std::int16_t soundOn;
+extern bool soundOn;
 
 // Installs the function that starts an effect (asynchronously, cutting off one still playing).
 // Null, the default, starts nothing. The physics step calls it only while soundOn is set.

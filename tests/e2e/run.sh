@@ -39,6 +39,8 @@ brisk=$(realpath "$1")
 artifacts=$(realpath -m "$2")
 snapshot=${3:+$(realpath "$3")}
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../scripts/xvfb.sh
+. "$here/../../scripts/xvfb.sh"
 
 for tool in Xvfb xdotool import convert compare xwininfo xprop xmessage openbox python3; do
     if ! command -v "$tool" >/dev/null; then
@@ -83,11 +85,7 @@ stop_processes() {
     done
     other_pid=""
     wm_pid=""
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-        xvfb_pid=""
-    fi
+    stop_xvfb
 }
 trap 'stop_processes; rm -rf "$tmp"' EXIT
 
@@ -153,16 +151,10 @@ start_scenario() {  # NAME [SETTINGS-TEXT]
         printf '%s' "$2" >"$work/config/brisk/zirove.ini"
     fi
 
-    # Xvfb picks a free display itself and writes its number once it accepts connections.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
-        >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    if ! eventually 30 grep -q '[0-9]' "$work/display"; then
+    if ! start_xvfb 1280x1024 "$work"; then
         fail "Xvfb starts" "no display number after 30 s: $(tail -3 "$work/xvfb.log")"
         return 1
     fi
-    DISPLAY=:$(head -1 "$work/display")
-    export DISPLAY
     if [ "$with_wm" -eq 1 ] && ! start_wm; then
         fail "openbox starts" "no window manager after 30 s: $(tail -3 "$work/openbox.log")"
         return 1

@@ -4,11 +4,12 @@
 #include "qt_test_support.h"
 
 #include "app/app.h"
-#include "app/settings.h"
+#include "app/dialogs_internal.h"
 #include "colors/color_scheme.h"
 #include "opponent/opponent.h"
 #include "platform/qt/qt_dialog.h"
 #include "res/resources.h"
+#include "settings/settings.h"
 
 #include <QAbstractButton>
 #include <QColorDialog>

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/qt/qt_backend.h"
+#include "tests/platform/message_log.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -61,22 +62,6 @@ inline const std::array<COLORREF, 32 * 32> IconPixels = [] {
 }();
 inline const IconTemplate Icons[] = {{"TestIcon", 32, 32, IconPixels}};
 inline const ResourceScript Script{Menus, {}, Icons, {}};
-
-struct Seen {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-inline bool operator==(const Seen& a, const Seen& b)
-{
-    return a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam;
-}
-inline void PrintTo(const Seen& s, std::ostream* os)
-{
-    *os << "{msg 0x" << std::hex << s.message << std::dec << ", " << s.wParam << ", "
-        << LOWORD(static_cast<std::uintptr_t>(s.lParam)) << "/"
-        << HIWORD(static_cast<std::uintptr_t>(s.lParam)) << "}";
-}
 
 inline std::vector<Seen> seen;
 

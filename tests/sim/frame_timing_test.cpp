@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "render/game_table.h"
+#include "sim/match.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override { SetTickClock(nullptr); }
 
-    GameTable table;
+    Match table;
 };
 
 TEST_F(FrameTimingTest, RefusesTicksCloserThanFiveMs)

@@ -18,8 +18,9 @@
 #include <random>
 
 #include "opponent/opponent.h"
-#include "render/game_table.h"
+#include "opponent/opponent_internal.h"
 #include "sim/fixed_point.h"
+#include "sim/match.h"
 #include "sim/physics.h"
 #include "sim/sound_events.h"
 #include "tests/sim/table_outline.h"
@@ -35,9 +36,6 @@ long EnvNumber(const char* name, long fallback)
     return text != nullptr && text[0] != '\0' ? std::strtol(text, nullptr, 10) : fallback;
 }
 
-constexpr std::int32_t PaddleLimitX = 2180000;
-constexpr std::int32_t PaddleNearY = 545000;
-constexpr std::int32_t PaddleBackY = 4680000;
 // Fastest random paddle move, units per ms: above the opponent's 25,000, as a flick of the
 // mouse is.
 constexpr std::int32_t FastestPaddle = 40000;
@@ -124,10 +122,10 @@ struct Fault {
     long count = 0;
     unsigned seed = 0;
     long tick = -1;
-    GameTable before;
+    Match before;
     Body after;
 
-    void Note(unsigned s, long t, const GameTable& b, const Body& a)
+    void Note(unsigned s, long t, const Match& b, const Body& a)
     {
         if (count++ == 0) {
             seed = s;
@@ -184,7 +182,7 @@ void Soak(unsigned seed, long ticks, Player style, bool opponentDrives, Figures*
 {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> elapsedMs(5, 20);
-    GameTable table;
+    Match table;
     std::memset(&table, 0, sizeof table);
     Serve(&table.puck, -1500000);
     table.playerPaddle.y = table.playerPaddle.nextY = -PaddleBackY;
@@ -223,7 +221,7 @@ void Soak(unsigned seed, long ticks, Player style, bool opponentDrives, Figures*
         } else {
             JumpAbout(&table.computerPaddle, &computer, puck, table.tickElapsedMs, &rng);
         }
-        const GameTable before = table;
+        const Match before = table;
 
         StepPhysics(&table, &puck);
 

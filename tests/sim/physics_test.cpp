@@ -10,8 +10,8 @@
 #include <ostream>
 #include <vector>
 
-#include "render/game_table.h"
 #include "sim/fixed_point.h"
+#include "sim/match.h"
 #include "sim/sound_events.h"
 #include "tests/sim/table_outline.h"
 
@@ -43,13 +43,6 @@ void Serve(Body* puck, std::int32_t x, std::int32_t y, std::int16_t angle, std::
     puck->speed = speed;
 }
 
-bool SameBody(const Body& a, const Body& b)
-{
-    return a.x == b.x && a.y == b.y && a.nextX == b.nextX && a.nextY == b.nextY &&
-           a.angle == b.angle && a.speed == b.speed && a.redraw == b.redraw &&
-           a.hitPuck == b.hitPuck && a.goal == b.goal;
-}
-
 // Both paddles still and far from the puck unless a test moves them; sound on, 10 ms ticks.
 class PhysicsTest : public ::testing::Test {
 protected:
@@ -62,13 +55,13 @@ protected:
         SetSoundPlayer(RecordSound);
         std::memset(&table, 0, sizeof table);
         table.tickElapsedMs = 10;
-        Place(&table.playerPaddle, -2000000, -4680000);
-        Place(&table.computerPaddle, -2000000, 4680000);
+        Place(&table.playerPaddle, -2000000, -PaddleBackY);
+        Place(&table.computerPaddle, -2000000, PaddleBackY);
     }
     void TearDown() override { SetSoundPlayer(nullptr); }
     void Step() { StepPhysics(&table, &table.puck); }
 
-    GameTable table;
+    Match table;
 };
 
 TEST_F(PhysicsTest, FreeMotionKeepsItsSpeed)
@@ -148,7 +141,7 @@ TEST_F(PhysicsTest, GoalLineThenOutOfPlay)
         EXPECT_EQ(table.puck.nextY, 0) << c.name;
         before.speed = -c.goal;
         before.nextY = 0;
-        EXPECT_TRUE(SameBody(table.puck, before)) << c.name << ": nothing else changes";
+        EXPECT_EQ(table.puck, before) << c.name << ": nothing else changes";
     }
 }
 
@@ -175,9 +168,9 @@ TEST_F(PhysicsTest, NothingChangesWhileMatchStateIsSetOrPuckOutOfPlay)
     for (const Case& c : cases) {
         SetUp();
         Serve(&table.puck, 2200000, 0, 0, c.speed);
-        table.matchState = c.matchState;
+        table.matchState = static_cast<MatchState>(c.matchState);
         table.playerPaddle.nextY += 300000;
-        const GameTable before = table;
+        const Match before = table;
         Step();
         EXPECT_EQ(std::memcmp(&table, &before, sizeof table), 0) << c.name;
         EXPECT_TRUE(played.empty()) << c.name;
@@ -188,7 +181,7 @@ TEST_F(PhysicsTest, RestingPuckAndStillPaddlesChangeNothing)
 {
     Serve(&table.puck, 0, -3000000, 0, 0);
     Place(&table.playerPaddle, 0, -3500000);  // overlapping the puck
-    const GameTable before = table;
+    const Match before = table;
     Step();
     EXPECT_EQ(std::memcmp(&table, &before, sizeof table), 0);
 }
@@ -228,7 +221,7 @@ TEST_F(PhysicsTest, PaddleAwayFromThePuckTakesNoSubSteps)
     // The paddle's sweep box misses the puck's: the resting puck is left alone.
     Serve(&table.puck, 0, 0, 0, 0);
     table.playerPaddle.nextX = -1000000;
-    const GameTable before = table;
+    const Match before = table;
     Step();
     EXPECT_EQ(std::memcmp(&table, &before, sizeof table), 0);
 }
@@ -346,7 +339,7 @@ TEST_F(PhysicsTest, RepairPutsARestingPuckBackOnTheTable)
         SetUp();
         soundOn = c.soundOn;
         Serve(&table.puck, c.x, c.y, 45, 0);
-        GameTable want = table;
+        Match want = table;
         want.puck.nextX = c.wantX;
         want.puck.nextY = c.wantY;
         want.puck.goal = c.goal;

@@ -1,9 +1,10 @@
 // brisk-snapshot: builds a table for a client size and view angle, puts the bodies and score
 // marks on it, paints it headless as the window would show it, and writes the picture as PNG.
-#include "app/settings.h"
 #include "colors/color_scheme.h"
 #include "platform/headless/driver.h"
 #include "render/render.h"
+#include "settings/settings.h"
+#include "sim/table_geometry.h"
 #include "tools/snapshot/png.h"
 
 #include <charconv>
@@ -36,8 +37,8 @@ struct Options {
     std::string settings;
     // New-game places unless given.
     Position puck{0, -1500000};
-    Position player{0, -4680000};
-    Position computer{0, 4680000};
+    Position player{0, -PaddleBackY};
+    Position computer{0, PaddleBackY};
     int scores[2] = {0, 0};
     std::string out;
 };

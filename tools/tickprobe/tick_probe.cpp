@@ -1,7 +1,7 @@
 // Records every accepted tick of the running game (a monotonic time stamp, the interval the game
 // measured and whether the puck was moving) and prints them to standard output at exit.
 // Linked with --wrap on AcceptTick, so the game's calls reach this recorder first.
-#include "render/game_table.h"
+#include "sim/match.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include <vector>
 
 // The wrapped symbol is AcceptTick's mangled name, so both ends are spelled out for the linker.
-extern "C" int __real__Z10AcceptTickP9GameTable(GameTable* table);
+extern "C" int __real__Z10AcceptTickP5Match(Match* match);
 
 namespace {
 
@@ -43,15 +43,15 @@ const bool reportInstalled = std::atexit(Report) == 0;
 
 }  // namespace
 
-extern "C" int __wrap__Z10AcceptTickP9GameTable(GameTable* table)
+extern "C" int __wrap__Z10AcceptTickP5Match(Match* match)
 {
-    const int elapsed = __real__Z10AcceptTickP9GameTable(table);
+    const int elapsed = __real__Z10AcceptTickP5Match(match);
     if (elapsed != 0 && reportInstalled) {
         timespec now;
         clock_gettime(CLOCK_MONOTONIC, &now);
         Samples().push_back(
             TickSample{static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec,
-                       static_cast<std::uint16_t>(elapsed), table->puck.speed > 0});
+                       static_cast<std::uint16_t>(elapsed), match->puck.speed > 0});
     }
     return elapsed;
 }

@@ -1,0 +1,92 @@
+// The Colors dialog: replaces the whole scheme by the default or the monochrome one, after asking.
+#include "app/app.h"
+
+#include "colors/color_scheme.h"
+#include "platform/platform.h"
+#include "render/render.h"
+#include "res/resources.h"
+#include "settings/settings.h"
+
+namespace {
+
+HWND targetWindow = nullptr;
+GameTable* (*targetTable)() = nullptr;
+
+constexpr const char* LoseChangesQuestion =
+    "Changes you have made to the table colors will be lost.  Continue?";
+
+bool Confirmed(HWND hDlg, const char* caption)
+{
+    return MessageBox(hDlg, LoseChangesQuestion, caption, MB_YESNO) == IDYES;
+}
+
+// Repaints the whole frame and its background copy in the new colours.
+void RedrawMainTable()
+{
+    GameTable* table = targetTable != nullptr ? targetTable() : nullptr;
+    if (table == nullptr) {
+        return;
+    }
+    // The scene is drawn whole; the near wall's clip applies to the bodies only.
+    HDC frame = table->frameSurface->dc;
+    if (table->clipRegion != nullptr) {
+        SelectClipRgn(frame, nullptr);
+    }
+    RedrawScene(&colorScheme, TRUE, FALSE, table);
+    if (table->clipRegion != nullptr) {
+        SelectClipRgn(frame, table->clipRegion);
+    }
+    InvalidateRect(targetWindow, nullptr, FALSE);
+}
+
+void UseDefaultColors(HWND hDlg)
+{
+    if (!Confirmed(hDlg, "Use Default Colors")) {
+        return;
+    }
+    // Without the keys every colour reads as its default; the custom colours stay.
+    for (int element = 0; element < ColorElementCount; ++element) {
+        WritePrivateProfileString(SettingsSection, ColorKeyName(element), nullptr, SettingsFile);
+    }
+    LoadColorScheme(&colorScheme);
+    RedrawMainTable();
+}
+
+void UseMonochromeColors(HWND hDlg)
+{
+    if (!Confirmed(hDlg, "Use Monochrome Colors")) {
+        return;
+    }
+    colorScheme = MonochromeColorScheme;
+    SaveColorScheme(&colorScheme);
+    RedrawMainTable();
+}
+
+}  // namespace
+
+void SetColorsDialogTarget(HWND window, GameTable* (*currentTable)())
+{
+    targetWindow = window;
+    targetTable = currentTable;
+}
+
+BOOL ColorsDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message != WM_COMMAND) {
+        return FALSE;
+    }
+    switch (wParam) {
+        case IDOK:
+        case IDCANCEL:
+            EndDialog(hDlg, 1);
+            return TRUE;
+        case IDC_DEFAULT_COLORS:
+            UseDefaultColors(hDlg);
+            return TRUE;
+        case IDC_MONO_COLORS:
+            UseMonochromeColors(hDlg);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}

@@ -1,0 +1,143 @@
+// Mouse control: taking the mouse without moving the paddle, the origins and cursor clip, one
+// pixel as 7,000 table units at any window size, and giving the mouse back.
+#include "tests/app/app_scenario.h"
+
+namespace {
+
+POINT Screen(POINT client)
+{
+    ClientToScreen(mainWindow, &client);
+    return client;
+}
+
+TEST(MouseControlTest, ClickTakesControlWithoutMovingThePaddle)
+{
+    AppScenario app;
+    POINT expectedCursor{};
+    app.At(100, [&] {
+        app.driver.Click(mainWindow, 37, 220);
+        expectedCursor = Screen(POINT{150, 150});
+    });
+    Body paddle{};
+    app.At(300, [&] { paddle = MainTable()->playerPaddle; });
+    app.ExitAt(310);
+    EXPECT_EQ(app.Run(), 0);
+
+    EXPECT_EQ(mouseOriginX, -1050000);
+    EXPECT_EQ(mouseOriginY, -3630000);
+    EXPECT_EQ(paddle.x, 0);
+    EXPECT_EQ(paddle.y, -4680000);
+    EXPECT_EQ(paddle.nextX, 0);
+    EXPECT_EQ(paddle.nextY, -4680000);
+    EXPECT_EQ(app.backend.cursorPos, expectedCursor);
+}
+
+TEST(MouseControlTest, ControlHidesCentresAndClipsTheCursorUntilTheSecondClick)
+{
+    AppScenario app;
+    app.At(100, [&] {
+        app.driver.Click(mainWindow, 150, 150);
+        app.driver.DispatchPending();
+        EXPECT_EQ(mouseControl, 1);
+        EXPECT_EQ(app.backend.capture, mainWindow);
+        EXPECT_FALSE(app.backend.cursorVisible);
+        EXPECT_EQ(ShowCursor(TRUE), 0);  // the display count had gone just below zero
+        ShowCursor(FALSE);
+        const POINT topLeft = Screen(POINT{-161, -440});
+        const POINT bottomRight = Screen(POINT{461, 150});
+        ASSERT_TRUE(app.backend.cursorClip.has_value());
+        EXPECT_EQ(*app.backend.cursorClip,
+                  (RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}));
+        EXPECT_EQ(app.backend.cursorPos, Screen(POINT{150, 150}));
+    });
+    // The second click lands outside the client area; the capture still delivers it.
+    app.At(200, [&] {
+        app.driver.Click(mainWindow, -40, 420);
+        app.driver.DispatchPending();
+        EXPECT_EQ(mouseControl, 0);
+        EXPECT_EQ(app.backend.capture, nullptr);
+        EXPECT_TRUE(app.backend.cursorVisible);
+        EXPECT_FALSE(app.backend.cursorClip.has_value());
+        app.driver.MoveMouse(mainWindow, 10, 10);
+    });
+    Body paddle{};
+    app.At(300, [&] { paddle = MainTable()->playerPaddle; });
+    app.ExitAt(310);
+    EXPECT_EQ(app.Run(), 0);
+    // Moves after control ended did not reach the paddle.
+    EXPECT_EQ(paddle.x, 0);
+    EXPECT_EQ(paddle.y, -4680000);
+}
+
+TEST(MouseControlTest, OnePixelMovesTheTargetSevenThousandUnitsAtAnySize)
+{
+    struct Case {
+        const char* name;
+        bool maximize;
+    };
+    const Case cases[] = {{"300 by 300", false}, {"maximised", true}};
+    for (const Case& c : cases) {
+        AppScenario app;
+        if (c.maximize) {
+            app.At(50, [&] { app.backend.Maximize(mainWindow); });
+        }
+        std::int32_t targets[3][2]{};
+        std::int32_t drawnX = 0;
+        std::int32_t drawnY = 0;
+        app.At(100, [&] {
+            app.driver.Click(mainWindow, 5, 5);
+            app.driver.DispatchPending();
+            const std::int32_t cx = static_cast<std::uint16_t>(clientWidth) >> 1;
+            const std::int32_t cy = static_cast<std::uint16_t>(clientHeight) >> 1;
+            const Body& p = MainTable()->playerPaddle;
+            drawnX = p.x;
+            drawnY = p.y;
+            const POINT moves[3] = {{cx, cy}, {cx + 1, cy}, {cx + 1, cy - 1}};
+            for (int i = 0; i < 3; ++i) {
+                app.driver.MoveMouse(mainWindow, moves[i].x, moves[i].y);
+                app.driver.DispatchPending();
+                targets[i][0] = p.nextX;
+                targets[i][1] = p.nextY;
+            }
+        });
+        Body later{};
+        app.At(300, [&] { later = MainTable()->playerPaddle; });
+        app.ExitAt(310);
+        EXPECT_EQ(app.Run(), 0) << c.name;
+        // The centre maps to where the paddle was drawn; right is +x, up is towards the far end.
+        EXPECT_EQ(targets[0][0], drawnX) << c.name;
+        EXPECT_EQ(targets[0][1], drawnY) << c.name;
+        EXPECT_EQ(targets[1][0] - targets[0][0], 7000) << c.name;
+        EXPECT_EQ(targets[1][1], targets[0][1]) << c.name;
+        EXPECT_EQ(targets[2][1] - targets[1][1], 7000) << c.name;
+        // The paddle moved there on the following ticks.
+        EXPECT_EQ(later.x, targets[2][0]) << c.name;
+        EXPECT_EQ(later.y, targets[2][1]) << c.name;
+    }
+}
+
+// The clip was made for the old size and place, so a resize ends control; moves no longer
+// steer until the next click, and the window's destruction ends control taken again.
+TEST(MouseControlTest, AResizeEndsControlAndDestructionEndsItToo)
+{
+    AppScenario app;
+    app.At(100, [&] { app.driver.Click(mainWindow, 5, 5); });
+    app.At(150, [&] { app.backend.ResizeClient(mainWindow, 500, 200); });
+    std::int32_t targetX = -1;
+    app.At(200, [&] {
+        EXPECT_EQ(mouseControl, 0);
+        app.driver.MoveMouse(mainWindow, 160, 150);
+        app.driver.DispatchPending();
+        targetX = MainTable()->playerPaddle.nextX;
+        app.driver.Click(mainWindow, 5, 5);
+    });
+    app.ExitAt(210);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(targetX, 0);
+    EXPECT_EQ(mouseControl, 0);
+    EXPECT_TRUE(app.backend.cursorVisible);
+    EXPECT_EQ(app.backend.capture, nullptr);
+    AppScenario::ExpectNothingLeft();
+}
+
+}  // namespace
