@@ -179,8 +179,9 @@ TEST(WinMainTest, HostileSettingsFilesStartWithDefaultsAndStayUnchanged)
         app.ExitAt(30);
         const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(app.Run(), 0) << c.name;
-        // Not a speed target: a start that blocks or reads without end takes far longer.
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.name;
+        // Not a speed target (the sanitizers alone make the 50 MB read take seconds): a start
+        // that blocks or reads without end takes far longer than this.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << c.name;
 
         EXPECT_EQ(client, (RECT{0, 0, c.width, c.height})) << c.name;
         EXPECT_EQ(pointsToWin, c.points) << c.name;
