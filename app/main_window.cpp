@@ -107,7 +107,7 @@ LRESULT CreateMainWindow(HWND hwnd)
     HMENU menu = GetMenu(hwnd);
     if (LoadSoundEffects()) {
         if (ReadIntSetting("Sound", 0) != 0) {
-            soundOn = 1;
+            soundOn = true;
             CheckMenuItem(menu, IDM_SOUND, MF_BYCOMMAND | MF_CHECKED);
         }
     } else {
@@ -140,7 +140,7 @@ void DestroyMainWindow(HWND hwnd)
     if (mouseControl) {
         SendMessage(hwnd, WM_LBUTTONDOWN, 0, 0);
     }
-    gameRunning = 0;
+    gameRunning = false;
     FlushWindowSize();
     if (helpOpened) {
         WinHelp(hwnd, "ZIROVE.HLP", HELP_QUIT, 0);
@@ -245,9 +245,9 @@ void RebuildTable(HWND hwnd, WPARAM kind, LPARAM lParam)
         FreeTable(mainTable);
     }
     mainTable = table;
-    mainTable->puck.redraw = 1;
-    mainTable->playerPaddle.redraw = 1;
-    mainTable->computerPaddle.redraw = 1;
+    mainTable->puck.redraw = true;
+    mainTable->playerPaddle.redraw = true;
+    mainTable->computerPaddle.redraw = true;
     InvalidateRect(hwnd, nullptr, FALSE);
 
     if (!forced && SizeIsStored(hwnd, kind)) {

@@ -28,7 +28,7 @@ void TakeMouseControl()
     POINT centre{halfWidth, halfHeight};
     ClientToScreen(mainWindow, &centre);
     SetCursorPos(centre.x, centre.y);
-    mouseControl = 1;
+    mouseControl = true;
 
     // The centred cursor stands for where the paddle was last drawn, so taking control does
     // not move it.
@@ -50,7 +50,7 @@ void ReleaseMouseControl()
     ReleaseCapture();
     ShowCursor(TRUE);
     ClipCursor(nullptr);
-    mouseControl = 0;
+    mouseControl = false;
 }
 
 void MapMouseToPaddle(LPARAM position)

@@ -64,7 +64,7 @@ public:
         table->puck.y = table->puck.nextY = y;
         table->puck.angle = angle;
         table->puck.speed = speed;
-        table->puck.redraw = 1;
+        table->puck.redraw = true;
     }
 
     // A goal for the player (into the computer's goal) or for the computer, a few ticks away;

@@ -31,7 +31,7 @@ public:
     {
         opened_ = true;
         atOpen_ = MainTable()->puck;
-        pausedWhileOpen_ = paused == 1;
+        pausedWhileOpen_ = paused;
     }
 
     // The user is about to close the box, at the current time; the resume comes next.
@@ -39,7 +39,7 @@ public:
     {
         const Body& puck = MainTable()->puck;
         stoodStill_ = puck.x == atOpen_.x && puck.y == atOpen_.y;
-        pausedWhileOpen_ = pausedWhileOpen_ && paused == 1;
+        pausedWhileOpen_ = pausedWhileOpen_ && paused;
         const DWORD closedAt = app_.backend.now;
         atClose_ = puck;
         app_.Every(closedAt + 1, 1, [this, closedAt] {

@@ -318,7 +318,7 @@ private:
 
         const int roll = Percent();
         // The captured cursor cannot reach the menus or the window's frame: give it back first.
-        if (mouseControl != 0 && roll >= 52) {
+        if (mouseControl && roll >= 52) {
             Note("click");
             Click();
         } else if (roll < 40) {
@@ -381,7 +381,7 @@ private:
     // Under mouse control the cursor cannot leave its confinement.
     POINT Confined(POINT p)
     {
-        if (mouseControl == 0 || !app_.backend.cursorClip) {
+        if (!mouseControl || !app_.backend.cursorClip) {
             return p;
         }
         const RECT clip = *app_.backend.cursorClip;

@@ -131,7 +131,7 @@ TEST_F(BodiesTest, DrawnBodyIsTheInscribedEllipseAndIsInvalidated)
 TEST_F(BodiesTest, EraseAndDrawFollowMovesFlagsAndSpeed)
 {
     // Draw the puck once at the centre and start from a clean update region.
-    table.puck.redraw = 1;
+    table.puck.redraw = true;
     DrawBody(&table, 0, &table.puck);
     ValidateRect(window, nullptr);
     ASSERT_EQ(Frame(320, 171), scheme.puckColor);
@@ -143,7 +143,7 @@ TEST_F(BodiesTest, EraseAndDrawFollowMovesFlagsAndSpeed)
     EXPECT_EQ(Frame(320, 171), scheme.puckColor);
 
     // Flagged but not moved: drawn again, not erased, and the flag is cleared.
-    table.puck.redraw = 1;
+    table.puck.redraw = true;
     EraseBody(&table, 0, &table.puck);
     EXPECT_EQ(Update(), NoUpdate);
     DrawBody(&table, 0, &table.puck);
@@ -166,7 +166,7 @@ TEST_F(BodiesTest, EraseAndDrawFollowMovesFlagsAndSpeed)
 TEST_F(BodiesTest, MovedPaddleIsErasedAndDrawnAndBothPlacesInvalidated)
 {
     Place(&table.computerPaddle, 0, 4680000);
-    table.computerPaddle.redraw = 1;
+    table.computerPaddle.redraw = true;
     DrawBody(&table, 2, &table.computerPaddle);
     ValidateRect(window, nullptr);
     ASSERT_EQ(Frame(320, 21), scheme.paddleColor);
@@ -182,8 +182,8 @@ TEST_F(BodiesTest, MovedPaddleIsErasedAndDrawnAndBothPlacesInvalidated)
 
 TEST_F(BodiesTest, PaddlesCoverThePuckWhereTheyOverlap)
 {
-    table.puck.redraw = 1;
-    table.playerPaddle.redraw = 1;
+    table.puck.redraw = true;
+    table.playerPaddle.redraw = true;
     DrawBody(&table, 0, &table.puck);
     DrawBody(&table, 1, &table.playerPaddle);
     EXPECT_EQ(Frame(320, 171), scheme.paddleColor);
@@ -192,13 +192,13 @@ TEST_F(BodiesTest, PaddlesCoverThePuckWhereTheyOverlap)
 TEST_F(BodiesTest, NearWallHidesBodiesExceptInTheGoalMouth)
 {
     Place(&table.playerPaddle, -1500000, -5100000);
-    table.playerPaddle.redraw = 1;
+    table.playerPaddle.redraw = true;
     DrawBody(&table, 1, &table.playerPaddle);
     EXPECT_EQ(Frame(147, 445), scheme.paddleColor);  // above the near wall's inner edge
     EXPECT_EQ(Frame(147, 460), Scene(147, 460));     // behind the wall
 
     Place(&table.puck, 0, -5200000);
-    table.puck.redraw = 1;
+    table.puck.redraw = true;
     DrawBody(&table, 0, &table.puck);
     EXPECT_EQ(Frame(320, 465), scheme.puckColor);  // seen entering the goal
 }

@@ -188,7 +188,7 @@ int Snapshot(const Options& options)
         SetPlace(&table.computerPaddle, options.computer);
         Body* bodies[3] = {&table.puck, &table.playerPaddle, &table.computerPaddle};
         for (int i = 0; i < 3; ++i) {
-            bodies[i]->redraw = 1;
+            bodies[i]->redraw = true;
             EraseBody(&table, i, bodies[i]);
         }
         for (int i = 0; i < 3; ++i) {
