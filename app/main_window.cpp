@@ -5,6 +5,7 @@
 #include "colors/color_scheme.h"
 #include "render/render.h"
 #include "settings/settings.h"
+#include "sim/body.h"
 #include "sim/frame_timing.h"
 #include "sim/physics.h"
 
@@ -128,9 +129,9 @@ LRESULT CreateMainWindow(HWND hwnd)
         return 0;
     }
     mainTable->window = hwnd;
-    // The puck's and a paddle's radius times the square root of two.
-    overlapDistance =
-        static_cast<std::int32_t>(std::sqrt(125000000000.0) + std::sqrt(204800000000.0));
+    // The puck's and a paddle's radius, each times the square root of two.
+    overlapDistance = static_cast<std::int32_t>(std::sqrt(2.0 * PuckRadius * PuckRadius) +
+                                                std::sqrt(2.0 * PaddleRadius * PaddleRadius));
     StartNewGame(TRUE);
     return 0;
 }
