@@ -234,21 +234,21 @@ void RebuildTable(HWND hwnd, WPARAM kind, LPARAM lParam)
     }
 
     if (mainTable != nullptr) {
-        table->puck = mainTable->puck;
-        table->playerPaddle = mainTable->playerPaddle;
-        table->computerPaddle = mainTable->computerPaddle;
+        table->match.puck = mainTable->match.puck;
+        table->match.playerPaddle = mainTable->match.playerPaddle;
+        table->match.computerPaddle = mainTable->match.computerPaddle;
         table->window = mainTable->window;
-        table->lastTickTime = mainTable->lastTickTime;
-        table->scores[0] = mainTable->scores[0];
-        table->scores[1] = mainTable->scores[1];
+        table->match.lastTickTime = mainTable->match.lastTickTime;
+        table->match.scores[0] = mainTable->match.scores[0];
+        table->match.scores[1] = mainTable->match.scores[1];
         // A goal waiting for the serve must not be counted a second time by the new table.
-        table->matchState = mainTable->matchState;
+        table->match.matchState = mainTable->match.matchState;
         FreeTable(mainTable);
     }
     mainTable = table;
-    mainTable->puck.redraw = true;
-    mainTable->playerPaddle.redraw = true;
-    mainTable->computerPaddle.redraw = true;
+    mainTable->match.puck.redraw = true;
+    mainTable->match.playerPaddle.redraw = true;
+    mainTable->match.computerPaddle.redraw = true;
     InvalidateRect(hwnd, nullptr, FALSE);
 
     if (!forced && SizeIsStored(hwnd, kind)) {

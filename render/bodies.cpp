@@ -138,10 +138,10 @@ void PaintTable(HDC hdc, std::int16_t x, std::int16_t y, GameTable* table)
     if (!TableIsUsable(table)) {
         return;
     }
-    for (int n = 1; n <= table->scores[0]; ++n) {
+    for (int n = 1; n <= table->match.scores[0]; ++n) {
         DrawScoreMark(hdc, n, FALSE, table);
     }
-    for (int n = 1; n <= table->scores[1]; ++n) {
+    for (int n = 1; n <= table->match.scores[1]; ++n) {
         DrawScoreMark(hdc, n, TRUE, table);
     }
 }
@@ -172,10 +172,10 @@ void RedrawScene(ColorScheme* colors, BOOL copyToBackground, BOOL skipBlack, Gam
     table->puckBrush = CreateSolidBrush(colors->puckColor);
     table->paddleBrush = CreateSolidBrush(colors->paddleColor);
     if (!(skipBlack && colors->puckColor == 0)) {
-        DrawPuck(&table->puck, table);
+        DrawPuck(&table->match.puck, table);
     }
     if (!(skipBlack && colors->paddleColor == 0)) {
-        DrawPaddle(&table->playerPaddle, table);
-        DrawPaddle(&table->computerPaddle, table);
+        DrawPaddle(&table->match.playerPaddle, table);
+        DrawPaddle(&table->match.computerPaddle, table);
     }
 }

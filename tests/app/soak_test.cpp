@@ -239,10 +239,10 @@ public:
         // paddle at each; ends the run once the player has stopped and no box is open.
         app_.Every(10, 1, [this] {
             const GameTable* table = MainTable();
-            if (table != nullptr && table->lastTickTime != lastTickTime_) {
-                lastTickTime_ = table->lastTickTime;
+            if (table != nullptr && table->match.lastTickTime != lastTickTime_) {
+                lastTickTime_ = table->match.lastTickTime;
                 ++f_.ticks;
-                CheckPaddle(table->playerPaddle);
+                CheckPaddle(table->match.playerPaddle);
             }
             if (stopped_ && !busy_ && app_.backend.now >= nextExit_) {
                 app_.driver.ChooseMenuItem(mainWindow, IDM_EXIT);
