@@ -5,6 +5,7 @@
 #include "colors/color_scheme.h"
 #include "render/render.h"
 #include "settings/settings.h"
+#include "sim/body.h"
 #include "sim/frame_timing.h"
 #include "sim/physics.h"
 
@@ -107,7 +108,7 @@ LRESULT CreateMainWindow(HWND hwnd)
     HMENU menu = GetMenu(hwnd);
     if (LoadSoundEffects()) {
         if (ReadIntSetting("Sound", 0) != 0) {
-            soundOn = 1;
+            soundOn = true;
             CheckMenuItem(menu, IDM_SOUND, MF_BYCOMMAND | MF_CHECKED);
         }
     } else {
@@ -128,9 +129,9 @@ LRESULT CreateMainWindow(HWND hwnd)
         return 0;
     }
     mainTable->window = hwnd;
-    // The puck's and a paddle's radius times the square root of two.
-    overlapDistance =
-        static_cast<std::int32_t>(std::sqrt(125000000000.0) + std::sqrt(204800000000.0));
+    // The puck's and a paddle's radius, each times the square root of two.
+    overlapDistance = static_cast<std::int32_t>(std::sqrt(2.0 * PuckRadius * PuckRadius) +
+                                                std::sqrt(2.0 * PaddleRadius * PaddleRadius));
     StartNewGame(TRUE);
     return 0;
 }
@@ -140,7 +141,7 @@ void DestroyMainWindow(HWND hwnd)
     if (mouseControl) {
         SendMessage(hwnd, WM_LBUTTONDOWN, 0, 0);
     }
-    gameRunning = 0;
+    gameRunning = false;
     FlushWindowSize();
     if (helpOpened) {
         WinHelp(hwnd, "ZIROVE.HLP", HELP_QUIT, 0);
@@ -233,21 +234,21 @@ void RebuildTable(HWND hwnd, WPARAM kind, LPARAM lParam)
     }
 
     if (mainTable != nullptr) {
-        table->puck = mainTable->puck;
-        table->playerPaddle = mainTable->playerPaddle;
-        table->computerPaddle = mainTable->computerPaddle;
+        table->match.puck = mainTable->match.puck;
+        table->match.playerPaddle = mainTable->match.playerPaddle;
+        table->match.computerPaddle = mainTable->match.computerPaddle;
         table->window = mainTable->window;
-        table->lastTickTime = mainTable->lastTickTime;
-        table->scores[0] = mainTable->scores[0];
-        table->scores[1] = mainTable->scores[1];
+        table->match.lastTickTime = mainTable->match.lastTickTime;
+        table->match.scores[0] = mainTable->match.scores[0];
+        table->match.scores[1] = mainTable->match.scores[1];
         // A goal waiting for the serve must not be counted a second time by the new table.
-        table->matchState = mainTable->matchState;
+        table->match.matchState = mainTable->match.matchState;
         FreeTable(mainTable);
     }
     mainTable = table;
-    mainTable->puck.redraw = 1;
-    mainTable->playerPaddle.redraw = 1;
-    mainTable->computerPaddle.redraw = 1;
+    mainTable->match.puck.redraw = true;
+    mainTable->match.playerPaddle.redraw = true;
+    mainTable->match.computerPaddle.redraw = true;
     InvalidateRect(hwnd, nullptr, FALSE);
 
     if (!forced && SizeIsStored(hwnd, kind)) {

@@ -20,16 +20,16 @@ constexpr std::uint16_t ComputerServeDelay = 1000;
 
 void EraseBodies(GameTable* table)
 {
-    EraseBody(table, 0, &table->puck);
-    EraseBody(table, 1, &table->playerPaddle);
-    EraseBody(table, 2, &table->computerPaddle);
+    EraseBody(table, 0, &table->match.puck);
+    EraseBody(table, 1, &table->match.playerPaddle);
+    EraseBody(table, 2, &table->match.computerPaddle);
 }
 
 void DrawBodies(GameTable* table)
 {
-    DrawBody(table, 0, &table->puck);
-    DrawBody(table, 1, &table->playerPaddle);
-    DrawBody(table, 2, &table->computerPaddle);
+    DrawBody(table, 0, &table->match.puck);
+    DrawBody(table, 1, &table->match.playerPaddle);
+    DrawBody(table, 2, &table->match.computerPaddle);
 }
 
 // The remark of the game-over box for a final score.
@@ -59,36 +59,36 @@ const char* GameOverRemark(bool computerWon, int winnerScore, int loserScore)
 bool CountGoal()
 {
     GameTable* table = MainTable();
-    const int side = ComputerGoal - table->puck.goal;
+    const int side = ComputerGoal - table->match.puck.goal;
     if (side != 0 && side != 1) {
         return false;
     }
-    table->scores[side] += 1;
+    table->match.scores[side] += 1;
     HDC dc = GetDC(mainWindow);
-    DrawScoreMark(dc, table->scores[side], side == 1, table);
+    DrawScoreMark(dc, table->match.scores[side], side == 1, table);
     ReleaseDC(mainWindow, dc);
-    return table->scores[side] >= table->pointsToWin;
+    return table->match.scores[side] >= table->match.pointsToWin;
 }
 
 void ServePuck()
 {
     GameTable* table = MainTable();
-    Body& puck = table->puck;
+    Body& puck = table->match.puck;
     const std::int16_t goal = puck.goal;
-    if (goal == PlayerGoal && PointDistance(0, PlayerServeY, table->playerPaddle.x,
-                                            table->playerPaddle.y) <= ServeClearance) {
-        table->matchState = WaitingForServe;
+    if (goal == PlayerGoal && PointDistance(0, PlayerServeY, table->match.playerPaddle.x,
+                                            table->match.playerPaddle.y) <= ServeClearance) {
+        table->match.matchState = WaitingForServe;
         return;
     }
     puck.nextX = 0;
     puck.nextY = goal == ComputerGoal ? ComputerServeY : PlayerServeY;
     puck.speed = 0;
     puck.angle = 0;
-    table->matchState = InPlay;
+    table->match.matchState = InPlay;
     puck.goal = NoGoal;
     DrawBody(table, 0, &puck);
     if (goal == ComputerGoal) {
-        table->serveDelay = ComputerServeDelay;
+        table->match.serveDelay = ComputerServeDelay;
     }
 }
 
@@ -100,9 +100,9 @@ void ShowGameOver()
     }
     const GameTable* table = MainTable();
     // The puck still carries the goal that ended the match.
-    const bool computerWon = table->puck.goal == PlayerGoal;
-    const int winner = computerWon ? table->scores[1] : table->scores[0];
-    const int loser = computerWon ? table->scores[0] : table->scores[1];
+    const bool computerWon = table->match.puck.goal == PlayerGoal;
+    const int winner = computerWon ? table->match.scores[1] : table->match.scores[0];
+    const int loser = computerWon ? table->match.scores[0] : table->match.scores[1];
     if (MessageBox(mainWindow, GameOverRemark(computerWon, winner, loser), "Game Over", MB_YESNO) ==
         IDYES) {
         PostMessage(mainWindow, WM_COMMAND, IDM_NEW, 0);
@@ -116,10 +116,10 @@ void ShowGameOver()
 void RunTick(WPARAM timerId)
 {
     GameTable* table = MainTable();
-    if (timerId != TickTimerId || paused || table == nullptr || AcceptTick(table) == 0) {
+    if (timerId != TickTimerId || paused || table == nullptr || AcceptTick(&table->match) == 0) {
         return;
     }
-    switch (table->matchState) {
+    switch (table->match.matchState) {
         case WaitingForServe:
             ServePuck();
             break;
@@ -131,13 +131,13 @@ void RunTick(WPARAM timerId)
             ServePuck();
             break;
         default:
-            if (table->puck.speed < 0) {
-                table->matchState = GoalScored;
+            if (table->match.puck.speed < 0) {
+                table->match.matchState = GoalScored;
             }
             break;
     }
-    RunOpponent(table);
-    StepPhysics(table, &table->puck);
+    RunOpponent(&table->match);
+    StepPhysics(&table->match, &table->match.puck);
     EraseBodies(table);
     DrawBodies(table);
 }
@@ -145,25 +145,25 @@ void RunTick(WPARAM timerId)
 void StartNewGame(BOOL first)
 {
     GameTable* table = MainTable();
-    Body& puck = table->puck;
+    Body& puck = table->match.puck;
     puck.nextX = 0;
     puck.nextY = PlayerServeY;
     puck.angle = 0;
     puck.speed = 0;
     puck.goal = NoGoal;
-    table->matchState = InPlay;
-    table->playerPaddle.nextX = 0;
-    table->playerPaddle.nextY = PlayerPaddleStartY;
-    table->computerPaddle.nextX = 0;
-    table->computerPaddle.nextY = ComputerPaddleStartY;
+    table->match.matchState = InPlay;
+    table->match.playerPaddle.nextX = 0;
+    table->match.playerPaddle.nextY = PlayerPaddleStartY;
+    table->match.computerPaddle.nextX = 0;
+    table->match.computerPaddle.nextY = ComputerPaddleStartY;
     if (!first) {
         EraseBodies(table);
-        table->scores[0] = 0;
-        table->scores[1] = 0;
-        table->serveDelay = 0;
+        table->match.scores[0] = 0;
+        table->match.scores[1] = 0;
+        table->match.serveDelay = 0;
     }
     DrawBodies(table);
-    AcceptTick(table);
+    AcceptTick(&table->match);
     gameRunning = true;
     // A new game starts in play, whatever pause the last one was left in.
     userPaused = false;

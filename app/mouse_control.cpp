@@ -28,13 +28,13 @@ void TakeMouseControl()
     POINT centre{halfWidth, halfHeight};
     ClientToScreen(mainWindow, &centre);
     SetCursorPos(centre.x, centre.y);
-    mouseControl = 1;
+    mouseControl = true;
 
     // The centred cursor stands for where the paddle was last drawn, so taking control does
     // not move it.
     const GameTable* table = MainTable();
-    mouseOriginX = table->playerPaddle.x - halfWidth * MouseScale;
-    mouseOriginY = table->playerPaddle.y + halfHeight * MouseScale;
+    mouseOriginX = table->match.playerPaddle.x - halfWidth * MouseScale;
+    mouseOriginY = table->match.playerPaddle.y + halfHeight * MouseScale;
 
     POINT topLeft{(HalfLeft - mouseOriginX) / MouseScale, (mouseOriginY - HalfTop) / MouseScale};
     POINT bottomRight{(HalfRight - mouseOriginX) / MouseScale,
@@ -50,7 +50,7 @@ void ReleaseMouseControl()
     ReleaseCapture();
     ShowCursor(TRUE);
     ClipCursor(nullptr);
-    mouseControl = 0;
+    mouseControl = false;
 }
 
 void MapMouseToPaddle(LPARAM position)
@@ -59,6 +59,6 @@ void MapMouseToPaddle(LPARAM position)
     const std::int32_t my = static_cast<std::int16_t>(HIWORD(position));
     GameTable* table = MainTable();
     // The cursor clip alone keeps the paddle on the player's half.
-    table->playerPaddle.nextX = mouseOriginX + mx * MouseScale;
-    table->playerPaddle.nextY = mouseOriginY - my * MouseScale;
+    table->match.playerPaddle.nextX = mouseOriginX + mx * MouseScale;
+    table->match.playerPaddle.nextY = mouseOriginY - my * MouseScale;
 }

@@ -60,12 +60,12 @@ void ResetShellState(HINSTANCE instance)
     mainWindow = nullptr;
     clientWidth = DefaultClientSize;
     clientHeight = DefaultClientSize;
-    gameRunning = 0;
-    paused = 0;
+    gameRunning = false;
+    paused = false;
     ResetDesktopState();
-    helpOpened = 0;
-    mouseControl = 0;
-    soundOn = 0;
+    helpOpened = false;
+    mouseControl = false;
+    soundOn = false;
     ResetSettingsState();
 }
 

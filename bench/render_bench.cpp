@@ -78,12 +78,12 @@ void BM_DrawingPass(benchmark::State& state)
     GameTable table;
     BuildGameTable(dc, 1920, 1080, 30, ViewDistance, FALSE, &scheme, &table);
     table.window = window;
-    table.scores[0] = 4;
-    table.scores[1] = 3;
-    Body* bodies[3] = {&table.puck, &table.playerPaddle, &table.computerPaddle};
-    table.puck.nextY = -1500000;
-    table.playerPaddle.nextY = -4000000;
-    table.computerPaddle.nextY = 4000000;
+    table.match.scores[0] = 4;
+    table.match.scores[1] = 3;
+    Body* bodies[3] = {&table.match.puck, &table.match.playerPaddle, &table.match.computerPaddle};
+    table.match.puck.nextY = -1500000;
+    table.match.playerPaddle.nextY = -4000000;
+    table.match.computerPaddle.nextY = 4000000;
     ValidateRect(window, nullptr);
 
     std::int32_t step = 0;
@@ -91,10 +91,10 @@ void BM_DrawingPass(benchmark::State& state)
         // Back and forth across the table, so every body moves in every tick.
         step = (step + 1) % 64;
         const std::int32_t offset = (step < 32 ? step : 64 - step) * 60000 - 960000;
-        table.puck.nextX = offset * 2;
-        table.puck.nextY = -1500000 + offset;
-        table.playerPaddle.nextX = -offset;
-        table.computerPaddle.nextX = offset;
+        table.match.puck.nextX = offset * 2;
+        table.match.puck.nextY = -1500000 + offset;
+        table.match.playerPaddle.nextX = -offset;
+        table.match.computerPaddle.nextX = offset;
         for (int i = 0; i < 3; ++i) {
             EraseBody(&table, i, bodies[i]);
         }

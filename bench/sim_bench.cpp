@@ -65,9 +65,9 @@ void Commit(Match* t)
     for (Body* b : {&t->puck, &t->playerPaddle, &t->computerPaddle}) {
         b->x = b->nextX;
         b->y = b->nextY;
-        b->redraw = 0;
+        b->redraw = false;
         if (b != &t->computerPaddle) {
-            b->hitPuck = 0;
+            b->hitPuck = false;
         }
     }
     Body& puck = t->puck;
@@ -96,7 +96,7 @@ std::vector<TickInput> RecordRally(int ticks, double* contactsPerTick)
 {
     BuildAngleTables();
     overlapDistance = 806101;
-    soundOn = 0;
+    soundOn = false;
     SetOppQuickness(100);
     SetOppAggression(100);
     Match table;
@@ -153,7 +153,7 @@ void BM_PinnedPuckTick(benchmark::State& state)
 {
     BuildAngleTables();
     overlapDistance = 806101;
-    soundOn = 0;
+    soundOn = false;
     TickInput pinned{};
     pinned.puck = {2190231, 4744542, 2190231, 4744542, 95, 0, 0, 0, 0};
     pinned.playerPaddle = {-1969019, -3027834, -2086781, -2981320, 0, 0, 0, 0, 0};

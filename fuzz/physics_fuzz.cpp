@@ -138,10 +138,10 @@ void Commit(Match* t)
     for (Body* b : {&t->puck, &t->playerPaddle, &t->computerPaddle}) {
         b->x = b->nextX;
         b->y = b->nextY;
-        b->redraw = 0;
+        b->redraw = false;
     }
-    t->playerPaddle.hitPuck = 0;
-    t->puck.hitPuck = 0;
+    t->playerPaddle.hitPuck = false;
+    t->puck.hitPuck = false;
 }
 
 }  // namespace
@@ -174,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     table.computerPaddle.nextX = table.computerPaddle.x;
     table.computerPaddle.nextY = table.computerPaddle.y;
     table.serveDelay = in.ConsumeIntegralInRange<std::uint16_t>(0, 1000);
-    soundOn = in.ConsumeBool() ? 1 : 0;
+    soundOn = in.ConsumeBool();
 
     const bool opponent = in.ConsumeBool();
     if (opponent) {

@@ -4,8 +4,14 @@
 
 #include "colors/color_scheme.h"
 #include "platform/platform.h"
+#include "sim/table_geometry.h"
 
 namespace {
+
+// Score marks are squares on top of the side walls, in a row from one end of the table: the
+// player's on the right wall from the player's end, the computer's on the left from the other.
+constexpr std::int32_t ScoreMarkInset = 10000;  // from the wall's edges and the table's end
+constexpr std::int32_t ScoreMarkSize = WallThickness - 2 * ScoreMarkInset;
 
 // Restores the static scene under a disc last drawn at (x, y).
 void EraseDisc(const Body* body, std::int32_t radius, GameTable* table)
@@ -107,15 +113,19 @@ void DrawBody(GameTable* table, int index, Body* body)
 
 void DrawScoreMark(HDC hdc, int n, BOOL computerSide, GameTable* table)
 {
-    // Marks come in groups of five: one extra gap after every fifth.
+    // Mark n lies k mark sizes along the row: one mark per two sizes, in groups of five with
+    // one extra gap after every fifth.
     const std::int64_t k = 2 * static_cast<std::int64_t>(n) + (n - 1) / 5;
     const COLORREF color = table->colors->scoreColor;
+    constexpr std::int32_t InnerX = TableHalfWidth + ScoreMarkInset;
+    constexpr std::int32_t OuterX = TableHalfWidth + WallThickness - ScoreMarkInset;
+    constexpr std::int32_t EndY = TableHalfLength - ScoreMarkInset;
     if (computerSide) {
-        DrawTablePolygon(hdc, -2590000, MarkY(4910000, -80000, k), 100000, -2510000,
-                         MarkY(4990000, -80000, k), 100000, color, table);
+        DrawTablePolygon(hdc, -OuterX, MarkY(EndY - ScoreMarkSize, -ScoreMarkSize, k), WallHeight,
+                         -InnerX, MarkY(EndY, -ScoreMarkSize, k), WallHeight, color, table);
     } else {
-        DrawTablePolygon(hdc, 2510000, MarkY(-4990000, 80000, k), 100000, 2590000,
-                         MarkY(-4910000, 80000, k), 100000, color, table);
+        DrawTablePolygon(hdc, InnerX, MarkY(-EndY, ScoreMarkSize, k), WallHeight, OuterX,
+                         MarkY(-EndY + ScoreMarkSize, ScoreMarkSize, k), WallHeight, color, table);
     }
 }
 
@@ -128,10 +138,10 @@ void PaintTable(HDC hdc, std::int16_t x, std::int16_t y, GameTable* table)
     if (!TableIsUsable(table)) {
         return;
     }
-    for (int n = 1; n <= table->scores[0]; ++n) {
+    for (int n = 1; n <= table->match.scores[0]; ++n) {
         DrawScoreMark(hdc, n, FALSE, table);
     }
-    for (int n = 1; n <= table->scores[1]; ++n) {
+    for (int n = 1; n <= table->match.scores[1]; ++n) {
         DrawScoreMark(hdc, n, TRUE, table);
     }
 }
@@ -162,10 +172,10 @@ void RedrawScene(ColorScheme* colors, BOOL copyToBackground, BOOL skipBlack, Gam
     table->puckBrush = CreateSolidBrush(colors->puckColor);
     table->paddleBrush = CreateSolidBrush(colors->paddleColor);
     if (!(skipBlack && colors->puckColor == 0)) {
-        DrawPuck(&table->puck, table);
+        DrawPuck(&table->match.puck, table);
     }
     if (!(skipBlack && colors->paddleColor == 0)) {
-        DrawPaddle(&table->playerPaddle, table);
-        DrawPaddle(&table->computerPaddle, table);
+        DrawPaddle(&table->match.playerPaddle, table);
+        DrawPaddle(&table->match.computerPaddle, table);
     }
 }

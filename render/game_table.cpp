@@ -41,10 +41,10 @@ GameTable* BuildGameTable(HDC hdc, std::int16_t width, std::int16_t height, std:
     table->viewAngle = viewAngle;
     table->viewDistance = viewDistance;
     // Beyond 16 bits it would wrap to a match that ends at the first goal.
-    table->pointsToWin =
+    table->match.pointsToWin =
         static_cast<std::int16_t>(ReadIntSettingAtMost("PointsToWin", 11, INT16_MAX));
     table->colors = colors;
-    table->timeIncrement = static_cast<std::int16_t>(ReadIntSetting("TimeIncrement", 0));
+    table->match.timeIncrement = static_cast<std::int16_t>(ReadIntSetting("TimeIncrement", 0));
 
     // A client with no area has nothing to show and no scale to project with.
     if (width <= 0 || height <= 0) {

@@ -16,9 +16,9 @@ struct FixedRatio {
     std::int32_t denominator;
 };
 
-// The match is a base so that the simulation and the opponent, which know only the Match, take
-// the table as it is.
-struct GameTable : Match {
+// The table holds the match it shows; the simulation and the opponent are given only the match.
+struct GameTable {
+    Match match;
     Surface* frameSurface;
     Surface* backgroundSurface;  // null for a preview table
     HBRUSH puckBrush;

@@ -53,7 +53,7 @@ bool RepairPosition(Segment* m, Body* puck)
     } else if (ay > GoalLineY) {
         m->y = m->y > 0 ? GoalLineY : -GoalLineY;
         puck->goal = m->y > 0 ? ComputerGoal : PlayerGoal;
-        if (soundOn != 0) {
+        if (soundOn) {
             StartSoundEffect(SoundEffect::PuckGoal);
         }
     } else {
@@ -89,7 +89,7 @@ bool BounceOffTable(Segment* m, Body* puck, std::int32_t* travel)
             StartContactSound(SoundEffect::WallHit);
         } else if (wall.kind == WallKind::GoalLine) {
             puck->goal = wall.goal;
-            if (soundOn != 0) {
+            if (soundOn) {
                 StartSoundEffect(SoundEffect::PuckGoal);
             }
         }
@@ -197,7 +197,7 @@ void StepPhysics(Match* match, Body* puck)
 
     for (int i = 0; i < subSteps; ++i) {
         Segment m{puck->x, puck->y, t, puck->angle};
-        soundThisStep = 0;
+        soundThisStep = false;
         for (int pass = 0; pass < ContactLimit; ++pass) {
             if (puck->goal != 0) {
                 break;
@@ -260,9 +260,9 @@ void StepPhysics(Match* match, Body* puck)
         if (p.length == 0 &&
             PointDistance(puck->nextX, puck->nextY, p.body->nextX, p.body->nextY) <=
                 static_cast<std::uint32_t>(overlapDistance)) {
-            p.body->redraw = 1;
+            p.body->redraw = true;
             if (puck->speed == 0) {
-                puck->redraw = 1;
+                puck->redraw = true;
             }
         }
     }

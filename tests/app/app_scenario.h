@@ -59,12 +59,12 @@ public:
     static void PlacePuck(std::int32_t x, std::int32_t y, std::int16_t angle, std::int32_t speed)
     {
         GameTable* table = MainTable();
-        ErasePuck(&table->puck, table);
-        table->puck.x = table->puck.nextX = x;
-        table->puck.y = table->puck.nextY = y;
-        table->puck.angle = angle;
-        table->puck.speed = speed;
-        table->puck.redraw = 1;
+        ErasePuck(&table->match.puck, table);
+        table->match.puck.x = table->match.puck.nextX = x;
+        table->match.puck.y = table->match.puck.nextY = y;
+        table->match.puck.angle = angle;
+        table->match.puck.speed = speed;
+        table->match.puck.redraw = true;
     }
 
     // A goal for the player (into the computer's goal) or for the computer, a few ticks away;

@@ -38,17 +38,17 @@ TEST(DesktopTest, LosingTheFocusFreesThePointerAndPausesUntilItComesBack)
         ExpectPointerFree(app.backend, "after deactivation");
         EXPECT_EQ(paused, 1);
         EXPECT_EQ(Title(), "Brisk! (paused)");
-        puckAtDeactivation = MainTable()->puck;
+        puckAtDeactivation = MainTable()->match.puck;
         // Mouse moves over the inactive window reach no paddle.
         app.driver.MoveMouse(mainWindow, 10, 10);
     });
     // Ten seconds elsewhere: nothing moves.
     app.At(10300, [&] {
-        const Body& puck = MainTable()->puck;
+        const Body& puck = MainTable()->match.puck;
         EXPECT_EQ(puck.x, puckAtDeactivation.x);
         EXPECT_EQ(puck.y, puckAtDeactivation.y);
-        EXPECT_EQ(MainTable()->playerPaddle.nextX, 0);
-        EXPECT_EQ(MainTable()->playerPaddle.nextY, -4680000);
+        EXPECT_EQ(MainTable()->match.playerPaddle.nextX, 0);
+        EXPECT_EQ(MainTable()->match.playerPaddle.nextY, -4680000);
         app.backend.Activate(mainWindow, true);
         EXPECT_EQ(paused, 0);
         EXPECT_EQ(Title(), "Brisk!");
@@ -57,8 +57,8 @@ TEST(DesktopTest, LosingTheFocusFreesThePointerAndPausesUntilItComesBack)
     std::uint16_t firstTickAfter = 0;
     Body puckAfter{};
     app.At(10320, [&] {
-        firstTickAfter = MainTable()->tickElapsedMs;
-        puckAfter = MainTable()->puck;
+        firstTickAfter = MainTable()->match.tickElapsedMs;
+        puckAfter = MainTable()->match.puck;
         ExpectPointerFree(app.backend, "after reactivation");
     });
     app.ExitAt(10330);
@@ -146,22 +146,22 @@ TEST(DesktopTest, PAndPausePauseAndResumeTheMatchThroughMenus)
             app.driver.DispatchPending();
             EXPECT_EQ(paused, 1) << key;
             EXPECT_EQ(Title(), "Brisk! (paused)") << key;
-            held = MainTable()->puck;
+            held = MainTable()->match.puck;
             // A menu opened and closed meanwhile does not end the player's pause.
             app.driver.OpenMenu(mainWindow);
             app.driver.CloseMenu(mainWindow);
             EXPECT_EQ(paused, 1) << key;
         });
         app.At(2150, [&] {
-            EXPECT_EQ(MainTable()->puck.x, held.x) << key;
-            EXPECT_EQ(MainTable()->puck.y, held.y) << key;
+            EXPECT_EQ(MainTable()->match.puck.x, held.x) << key;
+            EXPECT_EQ(MainTable()->match.puck.y, held.y) << key;
             app.driver.PressKey(mainWindow, key);
             app.driver.DispatchPending();
             EXPECT_EQ(paused, 0) << key;
             EXPECT_EQ(Title(), "Brisk!") << key;
         });
         std::uint16_t firstTickAfter = 0;
-        app.At(2170, [&] { firstTickAfter = MainTable()->tickElapsedMs; });
+        app.At(2170, [&] { firstTickAfter = MainTable()->match.tickElapsedMs; });
         app.ExitAt(2200);
         EXPECT_EQ(app.Run(), 0);
         EXPECT_LE(firstTickAfter, 20) << key;

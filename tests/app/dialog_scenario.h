@@ -30,26 +30,26 @@ public:
     void Opened()
     {
         opened_ = true;
-        atOpen_ = MainTable()->puck;
-        pausedWhileOpen_ = paused == 1;
+        atOpen_ = MainTable()->match.puck;
+        pausedWhileOpen_ = paused;
     }
 
     // The user is about to close the box, at the current time; the resume comes next.
     void Closing()
     {
-        const Body& puck = MainTable()->puck;
+        const Body& puck = MainTable()->match.puck;
         stoodStill_ = puck.x == atOpen_.x && puck.y == atOpen_.y;
-        pausedWhileOpen_ = pausedWhileOpen_ && paused == 1;
+        pausedWhileOpen_ = pausedWhileOpen_ && paused;
         const DWORD closedAt = app_.backend.now;
         atClose_ = puck;
         app_.Every(closedAt + 1, 1, [this, closedAt] {
             const GameTable* t = MainTable();
-            if (t->lastTickTime > closedAt) {
-                longestTickAfter_ = std::max<int>(longestTickAfter_, t->tickElapsedMs);
+            if (t->match.lastTickTime > closedAt) {
+                longestTickAfter_ = std::max<int>(longestTickAfter_, t->match.tickElapsedMs);
             }
             if (app_.backend.now == closedAt + 6) {
                 movedSoonAfter_ =
-                    std::abs(t->puck.x - atClose_.x) + std::abs(t->puck.y - atClose_.y);
+                    std::abs(t->match.puck.x - atClose_.x) + std::abs(t->match.puck.y - atClose_.y);
             }
             pausedAfter_ = paused;
             return app_.backend.now < closedAt + 50;

@@ -401,7 +401,7 @@ TEST(DialogsTest, PreviewStartsAtTheMainAngleAndIsRebuiltOnlyForANewAngle)
         seen->builtAngle = previewBuiltAngle;
         if (previewTable != nullptr) {
             seen->tableAngle = previewTable->viewAngle;
-            seen->mark = previewTable->serveDelay;
+            seen->mark = previewTable->match.serveDelay;
             seen->surface = PreviewPixel(app.driver, dialog, 1000000, 2500000);
         }
     };
@@ -421,7 +421,7 @@ TEST(DialogsTest, PreviewStartsAtTheMainAngleAndIsRebuiltOnlyForANewAngle)
         previewSize[1] = previewHeight;
         app.backend.After(10, [&, dialog, edit] {
             look(dialog, &first);
-            previewTable->serveDelay = Mark;
+            previewTable->match.serveDelay = Mark;
             InputEditText(edit, "30");
         });
         app.backend.After(20, [&, dialog, scroll] {

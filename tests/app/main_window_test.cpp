@@ -148,7 +148,7 @@ TEST(MainWindowTest, TheFirstFailedWriteIsToldOnce)
         };
         app.ChooseAt(100, IDM_SOUND);
         std::uint32_t tickAfterBox = 0;
-        app.At(150, [&] { tickAfterBox = MainTable()->lastTickTime; });
+        app.At(150, [&] { tickAfterBox = MainTable()->match.lastTickTime; });
         app.ChooseAt(200, IDM_SOUND);
         app.At(300, [&] { app.backend.ResizeClient(mainWindow, 400, 350); });
         app.ExitAt(400);
@@ -175,24 +175,25 @@ TEST(MainWindowTest, ResizeDuringAMatchKeepsScoresAndBodiesAndWritesTheSize)
     app.At(100, [] { AppScenario::PlacePuck(600000, -2000000, 60, 700); });
     app.At(300, [&] {
         GameTable* t = MainTable();
-        t->scores[0] = 3;
-        t->scores[1] = 5;
+        t->match.scores[0] = 3;
+        t->match.scores[1] = 5;
         before = t;
-        lastTick = t->lastTickTime;
-        bodies[0] = t->puck;
-        bodies[1] = t->playerPaddle;
-        bodies[2] = t->computerPaddle;
+        lastTick = t->match.lastTickTime;
+        bodies[0] = t->match.puck;
+        bodies[1] = t->match.playerPaddle;
+        bodies[2] = t->match.computerPaddle;
         app.backend.ResizeClient(mainWindow, 400, 350);
         // Checked at once, before another tick moves anything.
         GameTable* now = MainTable();
         EXPECT_NE(now, before);
         EXPECT_EQ(now->frameSurface->width, 400);
         EXPECT_EQ(now->frameSurface->height, 350);
-        EXPECT_EQ(now->scores[0], 3);
-        EXPECT_EQ(now->scores[1], 5);
-        EXPECT_EQ(now->matchState, 0);
-        EXPECT_EQ(now->lastTickTime, lastTick);
-        const Body* after[3] = {&now->puck, &now->playerPaddle, &now->computerPaddle};
+        EXPECT_EQ(now->match.scores[0], 3);
+        EXPECT_EQ(now->match.scores[1], 5);
+        EXPECT_EQ(now->match.matchState, 0);
+        EXPECT_EQ(now->match.lastTickTime, lastTick);
+        const Body* after[3] = {&now->match.puck, &now->match.playerPaddle,
+                                &now->match.computerPaddle};
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(after[i]->x, bodies[i].x) << "body " << i;
             EXPECT_EQ(after[i]->y, bodies[i].y) << "body " << i;
@@ -204,8 +205,10 @@ TEST(MainWindowTest, ResizeDuringAMatchKeepsScoresAndBodiesAndWritesTheSize)
     // The next tick draws all three bodies on the new frame.
     app.At(320, [&] {
         const GameTable* t = MainTable();
-        EXPECT_EQ(t->puck.redraw + t->playerPaddle.redraw + t->computerPaddle.redraw, 0);
-        EXPECT_EQ(PixelAt(app.driver, t->playerPaddle.x, t->playerPaddle.y, 0),
+        EXPECT_EQ(
+            t->match.puck.redraw + t->match.playerPaddle.redraw + t->match.computerPaddle.redraw,
+            0);
+        EXPECT_EQ(PixelAt(app.driver, t->match.playerPaddle.x, t->match.playerPaddle.y, 0),
                   colorScheme.paddleColor);
     });
     app.ExitAt(400);
@@ -361,10 +364,10 @@ TEST(MainWindowTest, OpenMenuStopsTimeAndItsCloseResumesWithoutAJump)
     bool movedWhileOpen = false;
     app.At(200, [&] {
         app.driver.OpenMenu(mainWindow);
-        atOpen = MainTable()->puck;
+        atOpen = MainTable()->match.puck;
     });
     app.Every(201, 1, [&] {
-        const Body& p = MainTable()->puck;
+        const Body& p = MainTable()->match.puck;
         movedWhileOpen = movedWhileOpen || p.x != atOpen.x || p.y != atOpen.y;
         return app.backend.now < 700;
     });
@@ -377,12 +380,12 @@ TEST(MainWindowTest, OpenMenuStopsTimeAndItsCloseResumesWithoutAJump)
     app.Every(700, 1, [&] {
         const GameTable* t = MainTable();
         if (app.backend.now > 700) {
-            longestStep = std::max(longestStep, t->puck.y - lastY);
+            longestStep = std::max(longestStep, t->match.puck.y - lastY);
         }
-        if (t->lastTickTime > 700) {
-            longestTick = std::max<int>(longestTick, t->tickElapsedMs);
+        if (t->match.lastTickTime > 700) {
+            longestTick = std::max<int>(longestTick, t->match.tickElapsedMs);
         }
-        lastY = t->puck.y;
+        lastY = t->match.puck.y;
         return app.backend.now < 800;
     });
     app.ExitAt(810);
@@ -405,7 +408,7 @@ TEST(MainWindowTest, NewResetsAtOnceAndExitEndsWithZero)
     COLORREF markAfterNew = 0;
     app.At(50, [&] {
         markBefore = PixelAt(app.driver, markX, markY, markZ);
-        MainTable()->scores[1] = 4;
+        MainTable()->match.scores[1] = 4;
         AppScenario::ShootIntoComputerGoal();
     });
     app.At(150, [&] { markAfterGoal = PixelAt(app.driver, markX, markY, markZ); });
@@ -414,14 +417,14 @@ TEST(MainWindowTest, NewResetsAtOnceAndExitEndsWithZero)
         app.driver.ChooseMenuItem(mainWindow, IDM_NEW);
         app.driver.DispatchPending();
         const GameTable* t = MainTable();
-        EXPECT_EQ(t->scores[0], 0);
-        EXPECT_EQ(t->scores[1], 0);
-        EXPECT_EQ(t->matchState, 0);
-        EXPECT_EQ(t->puck.x, 0);
-        EXPECT_EQ(t->puck.y, -1500000);
-        EXPECT_EQ(t->puck.speed, 0);
-        EXPECT_EQ(t->playerPaddle.y, -4680000);
-        EXPECT_EQ(t->computerPaddle.y, 4680000);
+        EXPECT_EQ(t->match.scores[0], 0);
+        EXPECT_EQ(t->match.scores[1], 0);
+        EXPECT_EQ(t->match.matchState, 0);
+        EXPECT_EQ(t->match.puck.x, 0);
+        EXPECT_EQ(t->match.puck.y, -1500000);
+        EXPECT_EQ(t->match.puck.speed, 0);
+        EXPECT_EQ(t->match.playerPaddle.y, -4680000);
+        EXPECT_EQ(t->match.computerPaddle.y, 4680000);
         markAfterNew = PixelAt(app.driver, markX, markY, markZ);
     });
     app.ExitAt(300);

@@ -28,14 +28,14 @@ void RecordTicks(AppScenario& app, DWORD from, DWORD until, std::vector<TickReco
 {
     app.Every(from, 1, [&app, until, records] {
         const GameTable* t = MainTable();
-        if (records->empty() || records->back().time != t->lastTickTime) {
-            records->push_back(TickRecord{t->lastTickTime,
-                                          t->matchState,
-                                          t->puck.goal,
-                                          t->puck.speed,
-                                          {t->scores[0], t->scores[1]},
-                                          t->serveDelay,
-                                          t->puck.nextY});
+        if (records->empty() || records->back().time != t->match.lastTickTime) {
+            records->push_back(TickRecord{t->match.lastTickTime,
+                                          t->match.matchState,
+                                          t->match.puck.goal,
+                                          t->match.puck.speed,
+                                          {t->match.scores[0], t->match.scores[1]},
+                                          t->match.serveDelay,
+                                          t->match.puck.nextY});
         }
         return app.backend.now < until;
     });
@@ -102,15 +102,15 @@ TEST(MatchFlowTest, ComputerGoalWaitsUntilThePlayersPaddleLeavesTheServeSpot)
         COLORREF mark = 0;
         app.At(100, [&] {
             GameTable* t = MainTable();
-            t->playerPaddle.nextX = 0;
-            t->playerPaddle.nextY = c.paddleY;
+            t->match.playerPaddle.nextX = 0;
+            t->match.playerPaddle.nextY = c.paddleY;
             AppScenario::ShootIntoPlayerGoal();
         });
         RecordTicks(app, 100, 300, &ticks);
         // Moving the paddle away lets the serve happen on the next tick.
         app.At(300, [&] {
             mark = PixelAt(app.driver, ComputerMarkX, ComputerMarkY, WallTop);
-            MainTable()->playerPaddle.nextY = -3000000;
+            MainTable()->match.playerPaddle.nextY = -3000000;
         });
         RecordTicks(app, 301, 320, &ticks);
         app.ExitAt(330);
@@ -141,17 +141,17 @@ TEST(MatchFlowTest, RebuildWhileTheServeWaitsCountsTheGoalOnce)
     AppScenario app;
     std::vector<TickRecord> ticks;
     app.At(100, [] {
-        MainTable()->playerPaddle.nextY = -1500000;
+        MainTable()->match.playerPaddle.nextY = -1500000;
         AppScenario::ShootIntoPlayerGoal();
     });
     std::int16_t stateBefore = -1;
     app.At(200, [&] {
-        stateBefore = MainTable()->matchState;
+        stateBefore = MainTable()->match.matchState;
         app.backend.ResizeClient(mainWindow, 360, 330);
-        EXPECT_EQ(MainTable()->matchState, 2);
+        EXPECT_EQ(MainTable()->match.matchState, 2);
     });
     RecordTicks(app, 200, 300, &ticks);
-    app.At(300, [] { MainTable()->playerPaddle.nextY = -4000000; });
+    app.At(300, [] { MainTable()->match.playerPaddle.nextY = -4000000; });
     RecordTicks(app, 301, 400, &ticks);
     app.ExitAt(410);
     EXPECT_EQ(app.Run(), 0);
@@ -218,8 +218,8 @@ TEST(MatchFlowTest, GameOverRemarkFollowsTheRatioOfTheScores)
         app.At(100, [&] {
             GameTable* t = MainTable();
             const int winner = c.computerWins ? 1 : 0;
-            t->scores[winner] = static_cast<std::int16_t>(std::max(c.pointsToWin - 1, 0));
-            t->scores[1 - winner] = static_cast<std::int16_t>(c.loserScore);
+            t->match.scores[winner] = static_cast<std::int16_t>(std::max(c.pointsToWin - 1, 0));
+            t->match.scores[1 - winner] = static_cast<std::int16_t>(c.loserScore);
             if (c.computerWins) {
                 AppScenario::ShootIntoPlayerGoal();
             } else {
@@ -252,14 +252,14 @@ TEST(MatchFlowTest, YesStartsANewMatchWithMouseControlOff)
     app.At(100, [] { AppScenario::ShootIntoComputerGoal(); });
     app.At(200, [&] {
         controlAfterGoal = mouseControl;
-        MainTable()->scores[0] = 10;
-        MainTable()->scores[1] = 9;
+        MainTable()->match.scores[0] = 10;
+        MainTable()->match.scores[1] = 9;
         AppScenario::ShootIntoComputerGoal();
     });
     int longestTickAfter = 0;
     app.Every(300, 1, [&] {
-        if (answered != 0 && MainTable()->lastTickTime > answered) {
-            longestTickAfter = std::max<int>(longestTickAfter, MainTable()->tickElapsedMs);
+        if (answered != 0 && MainTable()->match.lastTickTime > answered) {
+            longestTickAfter = std::max<int>(longestTickAfter, MainTable()->match.tickElapsedMs);
         }
         return app.backend.now < 3400;
     });
@@ -282,11 +282,11 @@ TEST(MatchFlowTest, YesStartsANewMatchWithMouseControlOff)
     EXPECT_FALSE(app.backend.cursorClip.has_value());
     EXPECT_EQ(app.backend.capture, nullptr);
     EXPECT_EQ(pausedAfter, 0);
-    EXPECT_EQ(after.scores[0], 0);
-    EXPECT_EQ(after.scores[1], 0);
-    EXPECT_EQ(after.serveDelay, 0);
+    EXPECT_EQ(after.match.scores[0], 0);
+    EXPECT_EQ(after.match.scores[1], 0);
+    EXPECT_EQ(after.match.serveDelay, 0);
     // The new match runs from the answer on, its ticks measured from its start.
-    EXPECT_GE(after.lastTickTime, 3390u);
+    EXPECT_GE(after.match.lastTickTime, 3390u);
     EXPECT_EQ(longestTickAfter, 5);
     AppScenario::ExpectNothingLeft();
 }

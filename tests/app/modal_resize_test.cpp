@@ -139,8 +139,8 @@ TEST(ModalResizeTest, WindowResizedAndMaximisedInsideEveryModalLoop)
             app.driver.WriteConfigFile("zirove.ini", c.settings);
         }
         app.At(50, [] {
-            MainTable()->scores[0] = 3;
-            MainTable()->scores[1] = 2;
+            MainTable()->match.scores[0] = 3;
+            MainTable()->match.scores[1] = 2;
             AppScenario::PlacePuck(PuckX, PuckY, 0, 0);
         });
         app.At(100, [&] { c.open(app); });
@@ -156,11 +156,11 @@ TEST(ModalResizeTest, WindowResizedAndMaximisedInsideEveryModalLoop)
             EXPECT_EQ(client.bottom, app.backend.screenHeight - m.caption - m.menuBar) << c.name;
             EXPECT_EQ(table->frameSurface->width, client.right) << c.name;
             EXPECT_EQ(table->frameSurface->height, client.bottom) << c.name;
-            EXPECT_EQ(table->scores[0], c.scores[0]) << c.name;
-            EXPECT_EQ(table->scores[1], c.scores[1]) << c.name;
+            EXPECT_EQ(table->match.scores[0], c.scores[0]) << c.name;
+            EXPECT_EQ(table->match.scores[1], c.scores[1]) << c.name;
             if (c.scores[0] != 0) {
-                EXPECT_EQ(table->puck.x, PuckX) << c.name;
-                EXPECT_EQ(table->puck.y, PuckY) << c.name;
+                EXPECT_EQ(table->match.puck.x, PuckX) << c.name;
+                EXPECT_EQ(table->match.puck.y, PuckY) << c.name;
             }
             EXPECT_TRUE(FrameClipSelected(table)) << c.name;
             const POINT p = ProjectPoint(table, SurfaceX, SurfaceY, 0);

@@ -19,7 +19,7 @@ TEST(MouseControlTest, ClickTakesControlWithoutMovingThePaddle)
         expectedCursor = Screen(POINT{150, 150});
     });
     Body paddle{};
-    app.At(300, [&] { paddle = MainTable()->playerPaddle; });
+    app.At(300, [&] { paddle = MainTable()->match.playerPaddle; });
     app.ExitAt(310);
     EXPECT_EQ(app.Run(), 0);
 
@@ -61,7 +61,7 @@ TEST(MouseControlTest, ControlHidesCentresAndClipsTheCursorUntilTheSecondClick)
         app.driver.MoveMouse(mainWindow, 10, 10);
     });
     Body paddle{};
-    app.At(300, [&] { paddle = MainTable()->playerPaddle; });
+    app.At(300, [&] { paddle = MainTable()->match.playerPaddle; });
     app.ExitAt(310);
     EXPECT_EQ(app.Run(), 0);
     // Moves after control ended did not reach the paddle.
@@ -89,7 +89,7 @@ TEST(MouseControlTest, OnePixelMovesTheTargetSevenThousandUnitsAtAnySize)
             app.driver.DispatchPending();
             const std::int32_t cx = static_cast<std::uint16_t>(clientWidth) >> 1;
             const std::int32_t cy = static_cast<std::uint16_t>(clientHeight) >> 1;
-            const Body& p = MainTable()->playerPaddle;
+            const Body& p = MainTable()->match.playerPaddle;
             drawnX = p.x;
             drawnY = p.y;
             const POINT moves[3] = {{cx, cy}, {cx + 1, cy}, {cx + 1, cy - 1}};
@@ -101,7 +101,7 @@ TEST(MouseControlTest, OnePixelMovesTheTargetSevenThousandUnitsAtAnySize)
             }
         });
         Body later{};
-        app.At(300, [&] { later = MainTable()->playerPaddle; });
+        app.At(300, [&] { later = MainTable()->match.playerPaddle; });
         app.ExitAt(310);
         EXPECT_EQ(app.Run(), 0) << c.name;
         // The centre maps to where the paddle was drawn; right is +x, up is towards the far end.
@@ -128,7 +128,7 @@ TEST(MouseControlTest, AResizeEndsControlAndDestructionEndsItToo)
         EXPECT_EQ(mouseControl, 0);
         app.driver.MoveMouse(mainWindow, 160, 150);
         app.driver.DispatchPending();
-        targetX = MainTable()->playerPaddle.nextX;
+        targetX = MainTable()->match.playerPaddle.nextX;
         app.driver.Click(mainWindow, 5, 5);
     });
     app.ExitAt(210);

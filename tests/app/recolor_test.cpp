@@ -35,7 +35,7 @@ TEST(RecolorTest, ClickPicksTheLowestElementUnderThePixel)
         {"puck on the surface", [] { AppScenario::PlacePuck(1000000, -2000000, 0, 0); },
          [] { return Project(1000000, -2000000, 0); }, Puck},
         // The player's first score mark lies on top of the right wall.
-        {"score mark", [] { MainTable()->scores[0] = 1; },
+        {"score mark", [] { MainTable()->match.scores[0] = 1; },
          [] { return Project(2550000, -4790000, 100000); }, TopWall},
         {"outside the table", [] {},
          [] {

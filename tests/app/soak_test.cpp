@@ -239,10 +239,10 @@ public:
         // paddle at each; ends the run once the player has stopped and no box is open.
         app_.Every(10, 1, [this] {
             const GameTable* table = MainTable();
-            if (table != nullptr && table->lastTickTime != lastTickTime_) {
-                lastTickTime_ = table->lastTickTime;
+            if (table != nullptr && table->match.lastTickTime != lastTickTime_) {
+                lastTickTime_ = table->match.lastTickTime;
                 ++f_.ticks;
-                CheckPaddle(table->playerPaddle);
+                CheckPaddle(table->match.playerPaddle);
             }
             if (stopped_ && !busy_ && app_.backend.now >= nextExit_) {
                 app_.driver.ChooseMenuItem(mainWindow, IDM_EXIT);
@@ -318,7 +318,7 @@ private:
 
         const int roll = Percent();
         // The captured cursor cannot reach the menus or the window's frame: give it back first.
-        if (mouseControl != 0 && roll >= 52) {
+        if (mouseControl && roll >= 52) {
             Note("click");
             Click();
         } else if (roll < 40) {
@@ -381,7 +381,7 @@ private:
     // Under mouse control the cursor cannot leave its confinement.
     POINT Confined(POINT p)
     {
-        if (mouseControl == 0 || !app_.backend.cursorClip) {
+        if (!mouseControl || !app_.backend.cursorClip) {
             return p;
         }
         const RECT clip = *app_.backend.cursorClip;

@@ -29,8 +29,8 @@ void ShootIntoCorner()
 void BankIntoPlayerGoal(HeadlessBackend& backend)
 {
     GameTable* t = MainTable();
-    t->playerPaddle.nextX = -2000000;
-    t->playerPaddle.nextY = -3000000;
+    t->match.playerPaddle.nextX = -2000000;
+    t->match.playerPaddle.nextY = -3000000;
     backend.At(backend.now + 20, [&backend] {
         AppScenario::PlacePuck(-750000, -4676795, 300, 25000);
         backend.now += 99;
@@ -52,7 +52,7 @@ TEST(SoundEffectsTest, RecordedDevicePlaysOneContactSoundPerSubStepAndEveryGoal)
         ShootIntoCorner();
     });
     Body afterCorner{};
-    app.At(80, [&] { afterCorner = MainTable()->puck; });
+    app.At(80, [&] { afterCorner = MainTable()->match.puck; });
     app.At(100, [&] { BankIntoPlayerGoal(app.backend); });
     int loadedWhileRunning = 0;
     app.At(300, [&] { loadedWhileRunning = LoadedResourceCount(); });
@@ -145,7 +145,7 @@ TEST(SoundEffectsTest, UnusableSoundGreysTheItemAndKeepsTheGameSilent)
         });
         app.At(100, [&] { BankIntoPlayerGoal(app.backend); });
         int computerScore = 0;
-        app.At(290, [&] { computerScore = MainTable()->scores[1]; });
+        app.At(290, [&] { computerScore = MainTable()->match.scores[1]; });
         app.ExitAt(300);
         EXPECT_EQ(app.Run(), 0) << c.name;
         EXPECT_EQ(itemState & (MF_CHECKED | MF_GRAYED), MF_GRAYED) << c.name;

@@ -37,9 +37,9 @@ TEST(WinMainTest, FirstStartWithoutSettingsUsesDefaultsAndWritesNothing)
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(table->viewAngle, 30);
     EXPECT_EQ(table->viewDistance, 15000000);
-    EXPECT_EQ(table->pointsToWin, 11);
-    EXPECT_EQ(table->scores[0], 0);
-    EXPECT_EQ(table->scores[1], 0);
+    EXPECT_EQ(table->match.pointsToWin, 11);
+    EXPECT_EQ(table->match.scores[0], 0);
+    EXPECT_EQ(table->match.scores[1], 0);
     EXPECT_EQ(view.title, "Brisk!");
     EXPECT_EQ(view.className, "ZiroveWClass");
     EXPECT_NE(view.icon, nullptr);
@@ -174,7 +174,7 @@ TEST(WinMainTest, HostileSettingsFilesStartWithDefaultsAndStayUnchanged)
         int pointsToWin = -1;
         app.At(20, [&] {
             GetClientRect(mainWindow, &client);
-            pointsToWin = MainTable()->pointsToWin;
+            pointsToWin = MainTable()->match.pointsToWin;
         });
         app.ExitAt(30);
         const auto started = std::chrono::steady_clock::now();
@@ -257,16 +257,16 @@ TEST(WinMainTest, QuitMessageWhilePollingEndsAtOnce)
     app.At(100, [] { AppScenario::PlacePuck(0, 0, 45, 2000); });
     Body puckAtQuit{};
     app.At(203, [&] {
-        puckAtQuit = MainTable()->puck;
+        puckAtQuit = MainTable()->match.puck;
         PostQuitMessage(7);
     });
     EXPECT_EQ(app.Run(), 7);
     EXPECT_NE(puckAtQuit.y, 0);  // the puck was in play
     // No tick ran after the quit message: the puck is where it was and no later tick counted.
     ASSERT_NE(MainTable(), nullptr);
-    EXPECT_EQ(MainTable()->puck.x, puckAtQuit.x);
-    EXPECT_EQ(MainTable()->puck.y, puckAtQuit.y);
-    EXPECT_LE(MainTable()->lastTickTime, 203u);
+    EXPECT_EQ(MainTable()->match.puck.x, puckAtQuit.x);
+    EXPECT_EQ(MainTable()->match.puck.y, puckAtQuit.y);
+    EXPECT_LE(MainTable()->match.lastTickTime, 203u);
     EXPECT_EQ(gameRunning, 1);
     // The window still stands; closing it now releases everything.
     DestroyWindow(mainWindow);

@@ -18,25 +18,17 @@ if [ $# -lt 2 ]; then
 fi
 brisk=$(realpath "$1")
 artifacts=$(realpath -m "$2")
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
 
-for tool in Xvfb openbox xdotool xprop xwininfo import convert; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "FAIL setup: $tool is not installed (scripts/deps.sh installs it)"
-        echo "0 passed, 1 failed"
-        exit 1
-    fi
-done
+require_tools Xvfb openbox xdotool xprop xwininfo import convert
 
 screen_w=1280
 screen_h=1024
 tmp=$(mktemp -d /tmp/brisk-hostile-XXXXXX)
-passed=0
-failed=0
-scenario=""
 scenario_failed=0
 work=""
 xvfb_pid=""
-wm_pid=""
 game_pid=""
 exit_code=""
 window=""
@@ -44,27 +36,15 @@ shot=""
 seen=""
 
 stop_processes() {
-    local pid
-    for pid in "$game_pid" "$wm_pid" "$xvfb_pid"; do
-        if [ -n "$pid" ]; then
-            kill "$pid" 2>/dev/null
-            wait "$pid" 2>/dev/null
-        fi
-    done
+    end_processes "$game_pid"
     game_pid=""
-    wm_pid=""
-    xvfb_pid=""
+    stop_openbox
+    stop_xvfb
 }
 trap 'stop_processes; rm -rf "$tmp"' EXIT
 
-pass() {
-    echo "ok   $scenario: $1"
-    passed=$((passed + 1))
-}
-
-fail() {  # NAME DETAIL
-    echo "FAIL $scenario: $1 ($2)"
-    failed=$((failed + 1))
+# A failed check keeps a screenshot of the moment.
+on_failure() {  # NAME DETAIL
     scenario_failed=1
     mkdir -p "$artifacts/$scenario"
     if [ -n "$xvfb_pid" ] && screenshot; then
@@ -72,44 +52,18 @@ fail() {  # NAME DETAIL
     fi
 }
 
-expect() {  # NAME DETAIL COMMAND...
-    local name=$1 detail=$2
-    shift 2
-    if "$@"; then pass "$name"; else fail "$name" "$detail"; fi
-}
-
-eventually() {  # SECONDS COMMAND...
-    local deadline=$((SECONDS + $1))
-    shift
-    while ! "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.2
-    done
-}
-
 screenshot() {
     shot=$work/shot.png
     import -silent -window root "$shot" 2>/dev/null
 }
 
-wm_ready() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-
 # A display of its own with openbox managing it; on failure seen says what failed.
 start_display() {
-    Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$work/display" \
-        >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    if ! eventually 30 grep -q '[0-9]' "$work/display"; then
+    if ! start_xvfb "${screen_w}x${screen_h}" "$work"; then
         seen="Xvfb gave no display number: $(tail -n 3 "$work/xvfb.log")"
         return 1
     fi
-    DISPLAY=:$(head -1 "$work/display")
-    export DISPLAY
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-    if ! eventually 30 wm_ready; then
+    if ! start_openbox "$work"; then
         seen="openbox did not take the display $DISPLAY: $(tail -n 3 "$work/openbox.log")"
         return 1
     fi
@@ -144,7 +98,6 @@ end_scenario() {
         mkdir -p "$artifacts/$scenario"
         cp "$work/brisk.log" "$work/config/brisk/zirove.ini" "$artifacts/$scenario/" 2>/dev/null
     fi
-    unset DISPLAY
 }
 
 # X Y W H of a window (its client part, without the window manager's frame), from xwininfo:
@@ -185,7 +138,7 @@ ended() {  # SECONDS: waits for the program to end by itself; sets exit_code
 
 expect_exit_zero() {  # HOW
     if ended 20; then
-        expect "$1 ends the program with exit code 0" "exit code $exit_code" test "$exit_code" -eq 0
+        check "$1 ends the program with exit code 0" "exit code $exit_code" test "$exit_code" -eq 0
     else
         fail "$1 ends the program" "still running 20 s later"
     fi
@@ -222,7 +175,7 @@ resize_under_chooser() {
     sleep 1
     local now
     now=$(geometry "$window")
-    expect "the main window keeps its size while the chooser is open" "it is $now, not $x $y $w $h" \
+    check "the main window keeps its size while the chooser is open" "it is $now, not $x $y $w $h" \
         test "${now#* * }" = "$w $h"
     # The chooser's "HTML:" field takes the colour as text.
     timeout 10 xdotool windowactivate --sync "$chooser" 2>/dev/null
@@ -243,10 +196,10 @@ resize_under_chooser() {
     else
         fail "$name" "it shows $seen"
     fi
-    expect "the file holds TableSurfaceColor=255 0 0" "it holds '$(setting TableSurfaceColor)'" \
+    check "the file holds TableSurfaceColor=255 0 0" "it holds '$(setting TableSurfaceColor)'" \
         test "$(setting TableSurfaceColor)" = "255 0 0"
     exit_through_menu
-    expect "the chooser left no QtProject.conf in the configuration folder" \
+    check "the chooser left no QtProject.conf in the configuration folder" \
         "found: $(find "$work/config" -name 'QtProject*' | tr '\n' ' ')" \
         test -z "$(find "$work/config" -name 'QtProject*')"
 }
@@ -258,7 +211,7 @@ oversized_window() {
     local x y w h
     sleep 1
     read -r x y w h <<<"$(geometry "$window")"
-    expect "a saved 5000 x 5000 window opens within the ${screen_w} x ${screen_h} screen" \
+    check "a saved 5000 x 5000 window opens within the ${screen_w} x ${screen_h} screen" \
         "the client window is at ($x,$y), $w x $h" \
         test "$x" -ge 0 -a "$y" -gt 0 -a $((x + w)) -le "$screen_w" -a $((y + h)) -le "$screen_h"
     exit_through_menu
@@ -273,7 +226,7 @@ window_destroyed() {
     eventually 10 test "$(setting WindowWidth)" = 480
     xdotool windowclose "$window" 2>/dev/null
     expect_exit_zero "xdotool windowclose"
-    expect "the settings are written as usual: WindowWidth=480" \
+    check "the settings are written as usual: WindowWidth=480" \
         "the file holds WindowWidth=$(setting WindowWidth)" test "$(setting WindowWidth)" = 480
 }
 
@@ -283,5 +236,4 @@ for run in resize_under_chooser oversized_window window_destroyed; do
     end_scenario
 done
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

@@ -13,19 +13,9 @@ build=$(realpath "${1:?usage: install_test.sh BUILD-DIR}")
 prefix=$(mktemp -d /tmp/brisk-install-XXXXXX)
 trap 'rm -rf "$prefix"' EXIT
 
-passed=0
-failed=0
-check() {  # NAME DETAIL-ON-FAILURE COMMAND...
-    local name=$1 detail=$2
-    shift 2
-    if "$@"; then
-        echo "ok   install: $name"
-        passed=$((passed + 1))
-    else
-        echo "FAIL install: $name ($detail)"
-        failed=$((failed + 1))
-    fi
-}
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
+scenario=install
 # says TEXT: a tool's output shown as it is, so the log keeps what the linters said.
 says() {
     printf '%s\n' "${1:-(nothing)}" | sed 's/^/     | /'
@@ -119,7 +109,7 @@ cpack_log=$(cd "$build" && cpack -G DEB -B "$debs" 2>&1)
 deb=$(find "$debs" -maxdepth 1 -name 'brisk_*.deb' | head -1)
 check "cpack -G DEB makes a package" "$cpack_log" test -n "$deb"
 if [ -z "$deb" ]; then
-    echo "$passed passed, $failed failed"
+    summary
     exit 1
 fi
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -155,5 +145,4 @@ else
               ! dpkg-query -W -f="\${Status}" brisk 2>/dev/null | grep -q "install ok"'
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

@@ -39,27 +39,17 @@ brisk=$(realpath "$1")
 artifacts=$(realpath -m "$2")
 snapshot=${3:+$(realpath "$3")}
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=../../scripts/xvfb.sh
-. "$here/../../scripts/xvfb.sh"
+# shellcheck source=lib.sh
+. "$here/lib.sh"
 
-for tool in Xvfb xdotool import convert compare xwininfo xprop xmessage openbox python3; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "FAIL setup: $tool is not installed (scripts/deps.sh installs it)"
-        echo "0 passed, 1 failed"
-        exit 1
-    fi
-done
+require_tools Xvfb xdotool import convert compare xwininfo xprop xmessage openbox python3
 
 tmp=$(mktemp -d /tmp/brisk-e2e-XXXXXX)
-passed=0
-failed=0
-scenario=""
 scenario_failed=0
 work=""
 tag=""
 xvfb_pid=""
 game_pid=""
-wm_pid=""
 other_pid=""
 with_wm=0          # set to 1 before start_scenario for a scenario under openbox
 program_env=()     # VAR=VALUE settings of the program's environment for the next scenario
@@ -74,29 +64,16 @@ client_h=0
 menu_h=0
 
 stop_processes() {
-    if [ -n "$game_pid" ]; then
-        kill "$game_pid" 2>/dev/null
-        wait "$game_pid" 2>/dev/null
-        game_pid=""
-    fi
-    local pid
-    for pid in "$other_pid" "$wm_pid"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-    done
+    end_processes "$game_pid" "$other_pid"
+    game_pid=""
     other_pid=""
-    wm_pid=""
+    stop_openbox
     stop_xvfb
 }
 trap 'stop_processes; rm -rf "$tmp"' EXIT
 
-pass() {
-    echo "ok   $scenario: $1"
-    passed=$((passed + 1))
-}
-
-fail() {  # NAME DETAIL
-    echo "FAIL $scenario: $1 ($2)"
-    failed=$((failed + 1))
+# A failed check keeps a screenshot of the moment.
+on_failure() {  # NAME DETAIL
     scenario_failed=1
     mkdir -p "$artifacts/$scenario"
     local name
@@ -110,26 +87,6 @@ fail() {  # NAME DETAIL
 keep() {  # NAME
     mkdir -p "$artifacts/$scenario"
     cp "$shot" "$artifacts/$scenario/$1.png"
-}
-
-# expect NAME DETAIL COMMAND...: the command's success is the check.
-expect() {
-    local name=$1 detail=$2
-    shift 2
-    if "$@"; then pass "$name"; else fail "$name" "$detail"; fi
-}
-
-# eventually SECONDS COMMAND...: runs the command until it succeeds or the time is up.
-eventually() {
-    local seconds=$1
-    shift
-    local deadline=$((SECONDS + seconds))
-    while ! "$@"; do
-        if [ "$SECONDS" -ge "$deadline" ]; then
-            return 1
-        fi
-        sleep 0.2
-    done
 }
 
 screenshot() {
@@ -155,7 +112,7 @@ start_scenario() {  # NAME [SETTINGS-TEXT]
         fail "Xvfb starts" "no display number after 30 s: $(tail -3 "$work/xvfb.log")"
         return 1
     fi
-    if [ "$with_wm" -eq 1 ] && ! start_wm; then
+    if [ "$with_wm" -eq 1 ] && ! start_openbox "$work"; then
         fail "openbox starts" "no window manager after 30 s: $(tail -3 "$work/openbox.log")"
         return 1
     fi
@@ -345,11 +302,11 @@ expect_clean_exit() {  # HOW
         fail "$1 ends the program" "still running 20 s later"
         return
     fi
-    expect "$1 ends the program with exit code 0" "exit code $exit_code" test "$exit_code" -eq 0
+    check "$1 ends the program with exit code 0" "exit code $exit_code" test "$exit_code" -eq 0
     local left windows
     left=$(grep -l -s -a -F "BRISK_E2E_TAG=$tag" /proc/[0-9]*/environ | cut -d/ -f3 | tr '\n' ' ')
     windows=$(xwininfo -root -children 2>/dev/null | grep -c '^ *0x')
-    expect "nothing is left running: no process of the program, no window on the display" \
+    check "nothing is left running: no process of the program, no window on the display" \
         "processes: ${left:-none}; windows: $windows" test -z "$left" -a "$windows" -eq 0
 }
 
@@ -375,7 +332,7 @@ end_scenario() {
 
 first_start() {
     start_scenario first-start || return
-    expect "the client area is 300 x 300" "it is $client_w x $client_h" \
+    check "the client area is 300 x 300" "it is $client_w x $client_h" \
         test "$client_w x $client_h" = "300 x 300"
     local name="the playing surface is (0,128,0) a quarter in from the left on the centre row"
     if eventually 10 pixels_are "75 150 0,128,0"; then pass "$name"; else fail "$name" "$seen"; fi
@@ -392,7 +349,7 @@ first_start() {
     sleep 1
     local files
     files=$(find "$work/config/brisk" -type f 2>/dev/null | tr '\n' ' ')
-    expect "no settings file is written" "found: $files" test -z "$files"
+    check "no settings file is written" "found: $files" test -z "$files"
     exit_through_menu
 }
 
@@ -599,22 +556,10 @@ prepared_settings() {
     fi
     xdotool key alt+n
     expect_clean_exit "answering No to \"Game Over\""
-    expect "the prepared settings file is left as it was" "it now holds: $(tr '\n' ' ' \
+    check "the prepared settings file is left as it was" "it now holds: $(tr '\n' ' ' \
         <"$work/config/brisk/zirove.ini")" cmp -s "$work/prepared.ini" "$work/config/brisk/zirove.ini"
 }
 
-
-# Starts openbox on the scenario's display, with its own defaults (Alt+Tab switches windows)
-# rather than any configuration of the caller's.
-start_wm() {
-    XDG_CONFIG_HOME="$work/wm-config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-    eventually 30 wm_running
-}
-
-wm_running() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
 
 title_is() {  # TITLE
     seen="the title is \"$(xdotool getwindowname "$window" 2>/dev/null)\""
@@ -672,7 +617,7 @@ exit_under_wm() {
         return
     fi
     if ended 20; then
-        expect "Game > Exit ends the program with exit code 0" "exit code $exit_code" \
+        check "Game > Exit ends the program with exit code 0" "exit code $exit_code" \
             test "$exit_code" -eq 0
     else
         fail "Game > Exit ends the program" "still running 20 s later"
@@ -765,7 +710,7 @@ expect_reach() {  # TOP
 desktop_hidpi() {
     program_env=(QT_SCALE_FACTOR=2)
     start_scenario desktop-hidpi || return
-    expect "the first start shows a 600 x 600-pixel client area" "it is $client_w x $client_h" \
+    check "the first start shows a 600 x 600-pixel client area" "it is $client_w x $client_h" \
         test "$client_w x $client_h" = "600 x 600"
     expect_snapshot 600 600 30
     screenshot && keep table-600x600
@@ -786,5 +731,4 @@ for run in ${BRISK_E2E_SCENARIOS:-first_start resize mouse_control monochrome_co
     end_scenario
 done
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

@@ -9,44 +9,19 @@
 set -uo pipefail
 
 brisk=$(realpath "${1:?usage: start_test.sh BRISK}")
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
+scenario=start
 tmp=$(mktemp -d /tmp/brisk-start-XXXXXX)
 xvfb_pid=""
-wm_pid=""
 game_pid=""
 stop_processes() {
-    for pid in $game_pid $wm_pid $xvfb_pid; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
+    end_processes "$game_pid"
     game_pid=""
-    wm_pid=""
-    xvfb_pid=""
+    stop_openbox
+    stop_xvfb
 }
 trap 'stop_processes; rm -rf "$tmp"' EXIT
-
-passed=0
-failed=0
-check() {  # NAME DETAIL-ON-FAILURE COMMAND...
-    local name=$1 detail=$2
-    shift 2
-    if "$@"; then
-        echo "ok   start: $name"
-        passed=$((passed + 1))
-    else
-        echo "FAIL start: $name ($detail)"
-        failed=$((failed + 1))
-    fi
-}
-
-# eventually SECONDS COMMAND...: runs the command until it succeeds or the time is up.
-eventually() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
 
 # run_headless ARGS...: runs the program with no display at all; sets rc, out, err and ms.
 run_headless() {
@@ -96,18 +71,13 @@ for display in "" ":$dead" "garbage"; do
 done
 
 # --- A display of our own ---
-# Xvfb picks a free display itself and writes its number once it accepts connections. The screen
-# is wider than the widest bitmap the program can make, so a stored width can still ask for a
-# table that cannot be built (a window never grows past the screen).
-Xvfb -displayfd 3 -screen 0 16500x768x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-if ! eventually 30 grep -q '[0-9]' "$tmp/display"; then
+# The screen is wider than the widest bitmap the program can make, so a stored width can still
+# ask for a table that cannot be built (a window never grows past the screen).
+if ! start_xvfb 16500x768 "$tmp"; then
     check "Xvfb starts" "$(tail -3 "$tmp/xvfb.log")" false
-    echo "$passed passed, $failed failed"
+    summary
     exit 1
 fi
-DISPLAY=:$(head -1 "$tmp/display")
-export DISPLAY
 
 # start_game [SETTINGS] [ENV...]: the program with a settings folder of its own, no Wayland, no
 # sound server and no runtime directory (both make Qt talk on a normal start).
@@ -187,10 +157,7 @@ check "a failed start: the message on stderr and exit 1" "box '$box', exit $rc, 
 # --- Dialogs under a window manager: a close button, fixed size, no maximise ---
 # Openbox offers minimise for every dialog whatever the hints say, so the hints themselves are
 # read as well: neither minimise nor maximise is asked for.
-mkdir -p "$tmp/home"
-HOME="$tmp/home" openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-wm_pid=$!
-eventually 10 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
+start_openbox "$tmp"
 start_game ""
 window=$(main_window)
 actions=""
@@ -228,5 +195,4 @@ check "the About box asks for neither a minimise nor a maximise button" "${hints
     eval '[ -n "$decorations" ] && (( (flags & 3) == 3 && (functions & 0x18) == 0 &&
                                        (decorations & 0x60) == 0 ))'
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

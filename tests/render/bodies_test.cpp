@@ -117,63 +117,63 @@ TEST_F(BodiesTest, DiscsProjectToTheirReferenceRectangles)
 
 TEST_F(BodiesTest, DrawnBodyIsTheInscribedEllipseAndIsInvalidated)
 {
-    table.puck.nextY = -1500000;  // moved from (0, 0)
-    DrawBody(&table, 0, &table.puck);
+    table.match.puck.nextY = -1500000;  // moved from (0, 0)
+    DrawBody(&table, 0, &table.match.puck);
     EXPECT_EQ(Update(), (RECT{298, 225, 342, 250}));
     EXPECT_EQ(Frame(320, 237), scheme.puckColor);
     EXPECT_EQ(Frame(298, 237), scheme.puckColor);
     EXPECT_EQ(Frame(341, 237), scheme.puckColor);
     EXPECT_EQ(Frame(342, 237), scheme.tableSurfaceColor);  // right edge left out
     EXPECT_EQ(Frame(298, 225), scheme.tableSurfaceColor);  // the rectangle's corner
-    EXPECT_EQ(table.puck.y, -1500000);
+    EXPECT_EQ(table.match.puck.y, -1500000);
 }
 
 TEST_F(BodiesTest, EraseAndDrawFollowMovesFlagsAndSpeed)
 {
     // Draw the puck once at the centre and start from a clean update region.
-    table.puck.redraw = 1;
-    DrawBody(&table, 0, &table.puck);
+    table.match.puck.redraw = true;
+    DrawBody(&table, 0, &table.match.puck);
     ValidateRect(window, nullptr);
     ASSERT_EQ(Frame(320, 171), scheme.puckColor);
 
     // Not moved and not flagged: nothing at all.
-    EraseBody(&table, 0, &table.puck);
-    DrawBody(&table, 0, &table.puck);
+    EraseBody(&table, 0, &table.match.puck);
+    DrawBody(&table, 0, &table.match.puck);
     EXPECT_EQ(Update(), NoUpdate);
     EXPECT_EQ(Frame(320, 171), scheme.puckColor);
 
     // Flagged but not moved: drawn again, not erased, and the flag is cleared.
-    table.puck.redraw = 1;
-    EraseBody(&table, 0, &table.puck);
+    table.match.puck.redraw = true;
+    EraseBody(&table, 0, &table.match.puck);
     EXPECT_EQ(Update(), NoUpdate);
-    DrawBody(&table, 0, &table.puck);
+    DrawBody(&table, 0, &table.match.puck);
     EXPECT_EQ(Update(), (RECT{300, 161, 340, 181}));
-    EXPECT_EQ(table.puck.redraw, 0);
+    EXPECT_EQ(table.match.puck.redraw, 0);
     ValidateRect(window, nullptr);
 
     // Out of play and moved: erased at the old place, not drawn at the new, yet committed.
-    table.puck.speed = -1;
-    table.puck.nextY = -1500000;
-    EraseBody(&table, 0, &table.puck);
-    DrawBody(&table, 0, &table.puck);
+    table.match.puck.speed = -1;
+    table.match.puck.nextY = -1500000;
+    EraseBody(&table, 0, &table.match.puck);
+    DrawBody(&table, 0, &table.match.puck);
     EXPECT_EQ(Update(), (RECT{300, 161, 340, 181}));
     EXPECT_EQ(Frame(320, 171), Scene(320, 171));
     EXPECT_EQ(Frame(320, 237), scheme.tableSurfaceColor);
-    EXPECT_EQ(table.puck.x, 0);
-    EXPECT_EQ(table.puck.y, -1500000);
+    EXPECT_EQ(table.match.puck.x, 0);
+    EXPECT_EQ(table.match.puck.y, -1500000);
 }
 
 TEST_F(BodiesTest, MovedPaddleIsErasedAndDrawnAndBothPlacesInvalidated)
 {
-    Place(&table.computerPaddle, 0, 4680000);
-    table.computerPaddle.redraw = 1;
-    DrawBody(&table, 2, &table.computerPaddle);
+    Place(&table.match.computerPaddle, 0, 4680000);
+    table.match.computerPaddle.redraw = true;
+    DrawBody(&table, 2, &table.match.computerPaddle);
     ValidateRect(window, nullptr);
     ASSERT_EQ(Frame(320, 21), scheme.paddleColor);
 
-    table.computerPaddle.nextY = 0;
-    EraseBody(&table, 2, &table.computerPaddle);
-    DrawBody(&table, 2, &table.computerPaddle);
+    table.match.computerPaddle.nextY = 0;
+    EraseBody(&table, 2, &table.match.computerPaddle);
+    DrawBody(&table, 2, &table.match.computerPaddle);
     const RECT now = ProjectDisc(&table, 0, 0, 0, PaddleRadius);
     EXPECT_EQ(Update(), (RECT{now.left, 13, now.right, now.bottom}));  // both rectangles
     EXPECT_EQ(Frame(320, 21), Scene(320, 21));
@@ -182,24 +182,24 @@ TEST_F(BodiesTest, MovedPaddleIsErasedAndDrawnAndBothPlacesInvalidated)
 
 TEST_F(BodiesTest, PaddlesCoverThePuckWhereTheyOverlap)
 {
-    table.puck.redraw = 1;
-    table.playerPaddle.redraw = 1;
-    DrawBody(&table, 0, &table.puck);
-    DrawBody(&table, 1, &table.playerPaddle);
+    table.match.puck.redraw = true;
+    table.match.playerPaddle.redraw = true;
+    DrawBody(&table, 0, &table.match.puck);
+    DrawBody(&table, 1, &table.match.playerPaddle);
     EXPECT_EQ(Frame(320, 171), scheme.paddleColor);
 }
 
 TEST_F(BodiesTest, NearWallHidesBodiesExceptInTheGoalMouth)
 {
-    Place(&table.playerPaddle, -1500000, -5100000);
-    table.playerPaddle.redraw = 1;
-    DrawBody(&table, 1, &table.playerPaddle);
+    Place(&table.match.playerPaddle, -1500000, -5100000);
+    table.match.playerPaddle.redraw = true;
+    DrawBody(&table, 1, &table.match.playerPaddle);
     EXPECT_EQ(Frame(147, 445), scheme.paddleColor);  // above the near wall's inner edge
     EXPECT_EQ(Frame(147, 460), Scene(147, 460));     // behind the wall
 
-    Place(&table.puck, 0, -5200000);
-    table.puck.redraw = 1;
-    DrawBody(&table, 0, &table.puck);
+    Place(&table.match.puck, 0, -5200000);
+    table.match.puck.redraw = true;
+    DrawBody(&table, 0, &table.match.puck);
     EXPECT_EQ(Frame(320, 465), scheme.puckColor);  // seen entering the goal
 }
 
@@ -209,10 +209,10 @@ TEST_F(BodiesTest, PreviewTableNeitherErasesNorInvalidates)
     BuildGameTable(dc, Width, Height, 30, 15000000, TRUE, &scheme, &preview);
     preview.window = window;
     ValidateRect(window, nullptr);
-    preview.puck.nextY = 1000000;  // both moved
-    preview.computerPaddle.nextY = 1000000;
-    EraseBody(&preview, 0, &preview.puck);
-    EraseBody(&preview, 2, &preview.computerPaddle);
+    preview.match.puck.nextY = 1000000;  // both moved
+    preview.match.computerPaddle.nextY = 1000000;
+    EraseBody(&preview, 0, &preview.match.puck);
+    EraseBody(&preview, 2, &preview.match.computerPaddle);
     EXPECT_EQ(Update(), NoUpdate);
     DestroyGameTable(&preview);
 }
@@ -300,8 +300,8 @@ TEST_F(MarkTest, MarksRunInGroupsOfFive)
 TEST_F(BodiesTest, PaintingCopiesTheFrameThenDrawsEveryMark)
 {
     scheme.scoreColor = White;
-    table.scores[0] = 2;
-    table.scores[1] = 1;
+    table.match.scores[0] = 2;
+    table.match.scores[1] = 1;
     PaintWindow();
     // Marks exist on the window only.
     EXPECT_EQ(driver.Pixel(window, 608, 432), White);  // player's first
@@ -320,8 +320,8 @@ TEST_F(BodiesTest, PaintingCopiesTheFrameThenDrawsEveryMark)
     EXPECT_EQ(driver.Pixel(window, 608, 432), White);
 
     // With no points there are no marks.
-    table.scores[0] = 0;
-    table.scores[1] = 0;
+    table.match.scores[0] = 0;
+    table.match.scores[1] = 0;
     PaintWindow();
     EXPECT_EQ(driver.Pixel(window, 608, 432), scheme.topWallColor);
     EXPECT_EQ(driver.Pixel(window, 157, 12), Frame(157, 12));
@@ -329,9 +329,9 @@ TEST_F(BodiesTest, PaintingCopiesTheFrameThenDrawsEveryMark)
 
 TEST_F(BodiesTest, RedrawSceneRepaintsInNewColoursAndRedrawsTheBodies)
 {
-    Place(&table.puck, 0, 0);
-    Place(&table.playerPaddle, 0, -4680000);
-    Place(&table.computerPaddle, 0, 0);  // over the puck
+    Place(&table.match.puck, 0, 0);
+    Place(&table.match.playerPaddle, 0, -4680000);
+    Place(&table.match.computerPaddle, 0, 0);  // over the puck
     const int objects = GetPlatformCounts().gdiObjects;
 
     ColorScheme grey = MonochromeColorScheme;
@@ -356,9 +356,9 @@ TEST_F(BodiesTest, RedrawSceneRepaintsInNewColoursAndRedrawsTheBodies)
 
 TEST_F(BodiesTest, RedrawSceneWithSkipBlackLeavesBlackPiecesAndBodiesOut)
 {
-    Place(&table.puck, 0, 0);
-    Place(&table.playerPaddle, 0, -4680000);
-    Place(&table.computerPaddle, 0, 4680000);
+    Place(&table.match.puck, 0, 0);
+    Place(&table.match.playerPaddle, 0, -4680000);
+    Place(&table.match.computerPaddle, 0, 4680000);
     ColorScheme onlyPuck{};
     onlyPuck.puckColor = White;
     SelectClipRgn(table.frameSurface->dc, nullptr);

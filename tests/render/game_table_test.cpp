@@ -55,7 +55,7 @@ TEST_F(GameTableTest, FreshTableHoldsTheStaticSceneAndZeroCounters)
     std::memset(&table, 0x5A, sizeof table);  // the builder must not rely on a cleared record
     EXPECT_EQ(BuildGameTable(dc, 320, 200, 45, Distance, FALSE, &scheme, &table), &table);
     EXPECT_TRUE(TableIsUsable(&table));
-    EXPECT_EQ(static_cast<const Match&>(table), FreshMatch);
+    EXPECT_EQ(table.match, FreshMatch);
     EXPECT_EQ(table.window, nullptr);
     EXPECT_EQ(table.viewAngle, 45);
     EXPECT_EQ(table.viewDistance, Distance);
@@ -96,15 +96,15 @@ TEST_F(GameTableTest, PerTableSettingsAreReadAtEveryBuild)
 {
     driver.WriteConfigFile("zirove.ini", "[Zirove]\nPointsToWin=5\nTimeIncrement=3\n");
     BuildGameTable(dc, 300, 300, 30, Distance, FALSE, &scheme, &table);
-    EXPECT_EQ(table.pointsToWin, 5);
-    EXPECT_EQ(table.timeIncrement, 3);
+    EXPECT_EQ(table.match.pointsToWin, 5);
+    EXPECT_EQ(table.match.timeIncrement, 3);
     DestroyGameTable(&table);
 
     // An edit while the program runs counts from the next build, preview tables included.
     driver.WriteConfigFile("zirove.ini", "[Zirove]\nPointsToWin=7\n");
     BuildGameTable(dc, 200, 100, 60, Distance, TRUE, &scheme, &table);
-    EXPECT_EQ(table.pointsToWin, 7);
-    EXPECT_EQ(table.timeIncrement, 0);
+    EXPECT_EQ(table.match.pointsToWin, 7);
+    EXPECT_EQ(table.match.timeIncrement, 0);
     DestroyGameTable(&table);
 }
 
@@ -156,7 +156,7 @@ TEST_F(GameTableTest, FailedFrameSurfaceStopsTheBuildAndLeaksNothing)
     EXPECT_EQ(table.clipRegion, nullptr);
     EXPECT_EQ(table.screenRatio.denominator, 0) << "no projection was set up";
     // The counters and settings were set before the surface was tried.
-    EXPECT_EQ(table.pointsToWin, 11);
+    EXPECT_EQ(table.match.pointsToWin, 11);
     EXPECT_EQ(table.viewAngle, 30);
     EXPECT_EQ(GetPlatformCounts().gdiObjects, before.gdiObjects);
 
@@ -165,8 +165,8 @@ TEST_F(GameTableTest, FailedFrameSurfaceStopsTheBuildAndLeaksNothing)
     Surface target;
     CreateSurface(dc, 20, 20, &target);
     PatBlt(target.dc, 0, 0, 20, 20, WHITENESS);
-    table.scores[0] = 3;
-    table.scores[1] = 2;
+    table.match.scores[0] = 3;
+    table.match.scores[1] = 2;
     PaintTable(target.dc, 0, 0, &table);
     for (int y = 0; y < 20; ++y) {
         for (int x = 0; x < 20; ++x) {
@@ -194,11 +194,11 @@ TEST_F(GameTableTest, FailedBackgroundSurfaceStillBuildsAndErasesWithBlack)
     EXPECT_NE(table.clipRegion, nullptr);
     EXPECT_EQ(GetPixel(table.frameSurface->dc, 320, 300), scheme.tableSurfaceColor);
 
-    table.puck.x = 0;
-    table.puck.y = -1500000;
-    table.puck.nextX = 0;
-    table.puck.nextY = 0;
-    EraseBody(&table, 0, &table.puck);
+    table.match.puck.x = 0;
+    table.match.puck.y = -1500000;
+    table.match.puck.nextX = 0;
+    table.match.puck.nextY = 0;
+    EraseBody(&table, 0, &table.match.puck);
     EXPECT_EQ(GetPixel(table.frameSurface->dc, 320, 237), RGB(0, 0, 0));
     EXPECT_EQ(GetPixel(table.frameSurface->dc, 320, 260), scheme.tableSurfaceColor);
 
@@ -220,7 +220,7 @@ TEST_F(GameTableTest, ClientWithoutAreaGetsNoSurfacesAndNoProjection)
         EXPECT_EQ(table.frameSurface, nullptr) << c.width << "x" << c.height;
         EXPECT_EQ(table.backgroundSurface, nullptr) << c.width << "x" << c.height;
         EXPECT_EQ(table.screenRatio.denominator, 0) << c.width << "x" << c.height;
-        EXPECT_EQ(table.pointsToWin, 11) << c.width << "x" << c.height;
+        EXPECT_EQ(table.match.pointsToWin, 11) << c.width << "x" << c.height;
         EXPECT_EQ(GetPlatformCounts().gdiObjects, before.gdiObjects) << c.width << "x" << c.height;
         EXPECT_EQ(GetPlatformCounts().deviceContexts, before.deviceContexts);
         DestroyGameTable(&table);

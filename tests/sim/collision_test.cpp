@@ -24,7 +24,7 @@ namespace {
 class CollisionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { BuildAngleTables(); }
-    void SetUp() override { soundOn = 0; }
+    void SetUp() override { soundOn = false; }
 };
 
 // A still paddle struck by the puck: where the contact is, which probe found it, and the motion

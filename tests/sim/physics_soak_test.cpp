@@ -245,7 +245,7 @@ void Soak(unsigned seed, long ticks, Player style, bool opponentDrives, Figures*
                 f->beyondReach.Note(seed, i, before, puck);
             }
         }
-        if (table.playerPaddle.hitPuck != 0 || table.computerPaddle.hitPuck != 0) {
+        if (table.playerPaddle.hitPuck || table.computerPaddle.hitPuck) {
             ++f->contactTicks;
         }
         resting = outside && puck.speed == 0 ? resting + 1 : 0;
@@ -254,12 +254,12 @@ void Soak(unsigned seed, long ticks, Player style, bool opponentDrives, Figures*
         for (Body* b : {&table.puck, &table.playerPaddle, &table.computerPaddle}) {
             b->x = b->nextX;
             b->y = b->nextY;
-            b->redraw = 0;
+            b->redraw = false;
         }
         // The opponent clears its own mark.
-        table.playerPaddle.hitPuck = 0;
+        table.playerPaddle.hitPuck = false;
         if (!opponentDrives) {
-            table.computerPaddle.hitPuck = 0;
+            table.computerPaddle.hitPuck = false;
         }
         ++f->ticks;
 
@@ -294,7 +294,7 @@ protected:
     {
         BuildAngleTables();
         overlapDistance = 806101;
-        soundOn = 1;
+        soundOn = true;
         SetSoundPlayer(nullptr);
     }
     void Run(const char* title, unsigned firstSeed, long defaultTicks, Player style,

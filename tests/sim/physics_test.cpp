@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         overlapDistance = 806101;
-        soundOn = 1;
+        soundOn = true;
         played.clear();
         SetSoundPlayer(RecordSound);
         std::memset(&table, 0, sizeof table);
@@ -101,7 +101,7 @@ TEST_F(PhysicsTest, TwoReboundsInOneSubStepSoundOnce)
     EXPECT_EQ(table.puck.speed, 16805) << "200,000 -> 183,334 -> 168,057";
     EXPECT_EQ(played, std::vector<SoundEffect>{SoundEffect::WallHit});
 
-    soundOn = 0;
+    soundOn = false;
     played.clear();
     Serve(&table.puck, 2150000, 4700000, 45, 20000);
     Step();
@@ -302,7 +302,7 @@ TEST_F(PhysicsTest, RepairPutsARestingPuckBackOnTheTable)
         std::int32_t x, y;
         std::int32_t wantX, wantY;
         std::int16_t goal;
-        std::int16_t soundOn = 1;
+        bool soundOn = true;
     };
     const Case cases[] = {
         {"beyond the left side", -2300000, 100000, -2249000, 100000, 0},
@@ -321,8 +321,8 @@ TEST_F(PhysicsTest, RepairPutsARestingPuckBackOnTheTable)
         {"inside the player's right bevel", 740000, -4770000, 740000, -4749000, 0},
         {"past the computer's goal line", 500000, 5500001, 500000, 5500000, 2},
         {"past the player's goal line", -200000, -5700000, -200000, -5500000, 1},
-        {"past the computer's goal line, no sound", 0, 5600000, 0, 5500000, 2, 0},
-        {"past the player's goal line, no sound", -500000, -5500001, -500000, -5500000, 1, 0},
+        {"past the computer's goal line, no sound", 0, 5600000, 0, 5500000, 2, false},
+        {"past the player's goal line, no sound", -500000, -5500001, -500000, -5500000, 1, false},
         {"beyond the side and the goal line", -2500000, -5600000, -2249000, -4749000, 0},
         {"on the left side", -2250000, 0, -2250000, 0, 0},
         {"on the right side", 2250000, 0, 2250000, 0, 0},
@@ -349,7 +349,7 @@ TEST_F(PhysicsTest, RepairPutsARestingPuckBackOnTheTable)
         EXPECT_EQ(table.puck.goal, c.goal) << c.name;
         EXPECT_EQ(std::memcmp(&table, &want, sizeof table), 0)
             << c.name << ": nothing else changes";
-        const bool goalSound = c.goal != 0 && c.soundOn != 0;
+        const bool goalSound = c.goal != 0 && c.soundOn;
         EXPECT_EQ(played, goalSound ? std::vector<SoundEffect>{SoundEffect::PuckGoal}
                                     : std::vector<SoundEffect>{})
             << c.name;

@@ -183,19 +183,20 @@ int Snapshot(const Options& options)
         result = 1;
     } else {
         // The bodies are placed as a new game places them, then one drawing pass puts them on.
-        SetPlace(&table.puck, options.puck);
-        SetPlace(&table.playerPaddle, options.player);
-        SetPlace(&table.computerPaddle, options.computer);
-        Body* bodies[3] = {&table.puck, &table.playerPaddle, &table.computerPaddle};
+        SetPlace(&table.match.puck, options.puck);
+        SetPlace(&table.match.playerPaddle, options.player);
+        SetPlace(&table.match.computerPaddle, options.computer);
+        Body* bodies[3] = {&table.match.puck, &table.match.playerPaddle,
+                           &table.match.computerPaddle};
         for (int i = 0; i < 3; ++i) {
-            bodies[i]->redraw = 1;
+            bodies[i]->redraw = true;
             EraseBody(&table, i, bodies[i]);
         }
         for (int i = 0; i < 3; ++i) {
             DrawBody(&table, i, bodies[i]);
         }
-        table.scores[0] = static_cast<std::int16_t>(options.scores[0]);
-        table.scores[1] = static_cast<std::int16_t>(options.scores[1]);
+        table.match.scores[0] = static_cast<std::int16_t>(options.scores[0]);
+        table.match.scores[1] = static_cast<std::int16_t>(options.scores[1]);
 
         // What the window would show: the frame copied to the client area, then the marks.
         Surface client;

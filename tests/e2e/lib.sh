@@ -1,0 +1,89 @@
+# shellcheck shell=bash
+# Sourced by the end-to-end scripts: counting checks, polling, and openbox on the display that
+# scripts/xvfb.sh started. Each check prints one line, "ok   LABEL: NAME" or
+# "FAIL LABEL: NAME (DETAIL)", where LABEL is the script's $scenario; summary prints
+# 'N passed, N failed'.
+# shellcheck source=../../scripts/xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+
+passed=0
+failed=0
+scenario=""
+wm_pid=""
+
+pass() {  # NAME
+    echo "ok   $scenario: $1"
+    passed=$((passed + 1))
+}
+
+# A script that keeps evidence of a failure defines on_failure, called with the same arguments.
+fail() {  # NAME DETAIL
+    echo "FAIL $scenario: $1 ($2)"
+    failed=$((failed + 1))
+    if declare -F on_failure >/dev/null; then on_failure "$@"; fi
+}
+
+# check NAME DETAIL COMMAND...: the command's success is the check.
+check() {
+    local name=$1 detail=$2
+    shift 2
+    if "$@"; then pass "$name"; else fail "$name" "$detail"; fi
+}
+
+# summary: the closing count; its status is the script's result.
+summary() {
+    echo "$passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+}
+
+# require_tools TOOL...: ends the script as one failed check when a tool is missing.
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "FAIL setup: $tool is not installed (scripts/deps.sh installs it)"
+            echo "0 passed, 1 failed"
+            exit 1
+        fi
+    done
+}
+
+# eventually SECONDS COMMAND...: runs the command until it succeeds or the time is up.
+eventually() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.2
+    done
+}
+
+wm_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# start_openbox DIR: openbox on $DISPLAY with its own defaults (Alt+Tab switches windows) rather
+# than any configuration of the caller's, its output in DIR/openbox.log; sets wm_pid. Returns 1
+# when it has not taken the display within 30 s.
+start_openbox() {
+    mkdir -p "$1/wm"
+    HOME="$1/wm" XDG_CONFIG_HOME="$1/wm/config" openbox --sm-disable >"$1/openbox.log" 2>&1 &
+    wm_pid=$!
+    eventually 30 wm_running
+}
+
+# stop_openbox: ends the openbox start_openbox started, if any.
+stop_openbox() {
+    end_processes "$wm_pid"
+    wm_pid=""
+}
+
+# end_processes PID...: ends each process of this shell given (empty ones are skipped).
+end_processes() {
+    local pid
+    for pid in "$@"; do
+        [ -n "$pid" ] || continue
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+}
