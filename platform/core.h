@@ -146,6 +146,8 @@ struct State {
     HCURSOR waitCursor = nullptr;
     int procInstances = 0;
     int modalDepth = 0;
+    // When a poll that finds the queue empty next lets the caller go on without sleeping.
+    DWORD pollDue = 0;
     const ResourceScript* resources = nullptr;
 };
 

@@ -219,6 +219,12 @@ BOOL IsWindow(HWND hwnd)
     return window != nullptr && !window->destroying;
 }
 
+BOOL IsIconic(HWND hwnd)
+{
+    Window* window = FindWindow(hwnd);
+    return window != nullptr && window->minimized;
+}
+
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM, LPARAM)
 {
     switch (message) {
@@ -433,6 +439,11 @@ void InputResize(HWND hwnd, int width, int height, WPARAM kind)
         window->minimized = true;
         SendMessage(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
         return;
+    }
+    if (window->minimized) {
+        // A window back from its icon is painted afresh; the paint also wakes a loop that
+        // waited while the window was minimised.
+        InvalidateRect(hwnd, nullptr, FALSE);
     }
     window->minimized = false;
     window->maximized = kind == SIZE_MAXIMIZED;

@@ -24,23 +24,24 @@ void HeadlessBackend::RunDue()
     }
 }
 
-void HeadlessBackend::Pump(bool wait, int)
+void HeadlessBackend::Pump(bool wait, int timeoutMs)
 {
     RunDue();
     if (!wait) {
         return;
     }
-    // Nothing for the program to do until the user acts: jump to the next action.
+    ++waits;
+    // Nothing for the program to do until the user acts or the timeout ends: jump there.
+    if (timeoutMs >= 0 &&
+        (actions_.empty() || actions_.front().time - now > static_cast<DWORD>(timeoutMs))) {
+        now += static_cast<DWORD>(timeoutMs);
+        RunDue();
+        return;
+    }
     if (actions_.empty()) {
         throw HeadlessStall();
     }
     now = std::max(now, actions_.front().time);
-    RunDue();
-}
-
-void HeadlessBackend::Yield()
-{
-    ++now;
     RunDue();
 }
 
