@@ -304,12 +304,12 @@ def main():
                                                  (tux.left + 250, tux.top + 430)], 40)
 
         print("play at 300 x 300", file=sys.stderr)
-        r["play300 brisk"], r["play tux"], spans = [], [], []
+        r["play300 brisk"], r["play300 tux"], spans = [], [], []
         for _ in range(a.rounds):
             t0 = time.monotonic()
             r["play300 brisk"].append(measure(small.proc.pid, lambda: small.play(S)))
             spans.append((t0 + 0.4, time.monotonic() - 0.4))
-            r["play tux"].append(measure(tux.proc.pid, lambda: tux.play(S)))
+            r["play300 tux"].append(measure(tux.proc.pid, lambda: tux.play(S)))
         small.exit()
         r["ticks"] = small.ticks(spans)
 
@@ -317,10 +317,10 @@ def main():
         big = Brisk(tickprobe, work, "b1080", 1920, 1080, 0, 0)
         procs.append(big.proc)
         time.sleep(1)
-        r["play1080 brisk"] = []
+        r["play1080 brisk"], r["play1080 tux"] = [], []
         for _ in range(a.rounds):
             r["play1080 brisk"].append(measure(big.proc.pid, lambda: big.play(S)))
-            r["play tux"].append(measure(tux.proc.pid, lambda: tux.play(S)))
+            r["play1080 tux"].append(measure(tux.proc.pid, lambda: tux.play(S)))
         big.exit()
 
         print("peak memory at 640 x 480", file=sys.stderr)
@@ -360,10 +360,12 @@ def main():
     def each(values):
         return " / ".join(f"{v:.2f}" for v in values)
 
-    tux_play = mean(r["play tux"])
-    row(f"CPU playing, 300 x 300 ({each(r['play300 brisk'])})", mean(r["play300 brisk"]), tux_play)
-    row(f"CPU playing, 1920 x 1080 ({each(r['play1080 brisk'])})", mean(r["play1080 brisk"]),
-        tux_play)
+    # Each size against the tuxpuck phases interleaved with it.
+    for size in ("300", "1080"):
+        name = "300 x 300" if size == "300" else "1920 x 1080"
+        row(f"CPU playing, Brisk at {name} ({each(r['play' + size + ' brisk'])}; tuxpuck "
+            f"{each(r['play' + size + ' tux'])})", mean(r["play" + size + " brisk"]),
+            mean(r["play" + size + " tux"]))
     row(f"CPU nothing moving, no input ({each(r['idle brisk'])}; tuxpuck at its title menu)",
         mean(r["idle brisk"]), mean(r["idle tux"]))
     row(f"CPU menu open, match paused ({each(r['menu brisk'])})", mean(r["menu brisk"]))
@@ -379,7 +381,6 @@ def main():
     row(f"mouse to screen, median ({len(lb)} and {len(lt)} moves)", statistics.median(lb),
         statistics.median(lt), "ms", 1)
     row("mouse to screen, 90th percentile", pct(lb, 90), pct(lt, 90), "ms", 1)
-    print(f"tuxpuck playing, each phase: {each(r['play tux'])} %")
 
 
 if __name__ == "__main__":

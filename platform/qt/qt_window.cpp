@@ -17,6 +17,8 @@ namespace {
 
 // Long enough for a window manager's size and state events of one change to both arrive.
 constexpr int GeometrySettleMs = 20;
+// One refresh of a 60 Hz display.
+constexpr int FrameMs = 16;
 
 QIcon IconFromCore(HICON icon)
 {
@@ -77,6 +79,9 @@ void ClientView::paintEvent(QPaintEvent* event)
     for (const QRect& r : uncovered) {
         painter.fillRect(r, Qt::black);
     }
+    if (onPainted) {
+        onPainted();
+    }
 }
 
 void ClientView::resizeEvent(QResizeEvent* event)
@@ -114,6 +119,9 @@ void ClientView::mouseReleaseEvent(QMouseEvent* event)
 
 void ClientView::Report(UINT message, QPoint position, Qt::MouseButtons buttons)
 {
+    if (onInput) {
+        onInput();
+    }
     InputMouse(hwnd_, message, position.x(), position.y(), KeyState(buttons));
 }
 
@@ -137,6 +145,15 @@ QtWindow::QtWindow(HWND hwnd, PointerControl& pointer)
     geometryTimer_.setInterval(GeometrySettleMs);
     QObject::connect(&geometryTimer_, &QTimer::timeout, this, [this] { ReportGeometry(); });
     client_->onResize = [this] { ReportGeometrySoon(); };
+
+    presentTimer_.setSingleShot(true);
+    presentTimer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&presentTimer_, &QTimer::timeout, this, [this] { FlushPresents(); });
+    client_->onInput = [this] { inputSincePaint_ = true; };
+    client_->onPainted = [this] {
+        lastPaint_.restart();
+        inputSincePaint_ = false;
+    };
 }
 
 QtWindow::~QtWindow()
@@ -192,7 +209,22 @@ void QtWindow::Show(int cmdShow)
 
 void QtWindow::Present(const RECT& rect)
 {
-    client_->update(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+    pendingPresent_ += QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    // Until the paint runs, everything the same tick presents joins it.
+    if (inputSincePaint_ || !lastPaint_.isValid() || lastPaint_.elapsed() >= FrameMs) {
+        FlushPresents();
+    } else if (!presentTimer_.isActive()) {
+        presentTimer_.start(static_cast<int>(FrameMs - lastPaint_.elapsed()));
+    }
+}
+
+void QtWindow::FlushPresents()
+{
+    presentTimer_.stop();
+    if (!pendingPresent_.isEmpty()) {
+        client_->update(pendingPresent_);
+        pendingPresent_ = QRegion();
+    }
 }
 
 void QtWindow::closeEvent(QCloseEvent* event)
