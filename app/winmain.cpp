@@ -7,6 +7,7 @@
 #include "sim/frame_timing.h"
 
 #include <algorithm>
+#include <utility>
 
 HINSTANCE appInstance = nullptr;
 HWND mainWindow = nullptr;
@@ -69,22 +70,39 @@ void ResetShellState(HINSTANCE instance)
     ResetSettingsState();
 }
 
-// Polls while a game runs, posting a tick whenever the queue is empty; waits otherwise.
+// Whether a tick could move anything: not while paused (menus, dialogs, game over) or
+// minimised, when offering ticks would only wake the program to drop them.
+bool MatchCanAdvance()
+{
+    return gameRunning != 0 && paused == 0 && !IsIconic(mainWindow);
+}
+
+// Polls while the match can advance, posting a tick whenever the queue is empty (the poll
+// sleeps until the next tick is due). Otherwise it sleeps until input comes, then looks again:
+// the input may have let the match go on without queuing anything (a menu closed).
 int RunMessageLoop()
 {
     MSG msg;
+    bool waited = false;
     for (;;) {
-        if (gameRunning == 0) {
-            if (!GetMessage(&msg, nullptr, 0, 0)) {
-                return static_cast<int>(msg.wParam);
-            }
-        } else if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                return static_cast<int>(msg.wParam);
+        if (!MatchCanAdvance()) {
+            if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
+                WaitMessage();
+                waited = true;
+                continue;
             }
         } else {
-            PostMessage(mainWindow, WM_TIMER, TickTimerId, 0);
-            continue;
+            if (std::exchange(waited, false) && MainTable() != nullptr) {
+                // Back from a wait: the time spent in it is not game time.
+                AcceptTick(MainTable());
+            }
+            if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                PostMessage(mainWindow, WM_TIMER, TickTimerId, 0);
+                continue;
+            }
+        }
+        if (msg.message == WM_QUIT) {
+            return static_cast<int>(msg.wParam);
         }
         TranslateMessage(&msg);
         DispatchMessage(&msg);

@@ -161,6 +161,8 @@ struct State {
     bool profileWriteFailed = false;
     std::string profileFailureFolder;
     std::string profileFailureReason;
+    // When a poll that finds the queue empty next lets the caller go on without sleeping.
+    DWORD pollDue = 0;
     const ResourceScript* resources = nullptr;
     int bitmapFailureCountdown = -1;  // see SetBitmapFailureAfter; negative: no failure
 };

@@ -66,7 +66,7 @@ void RunModalLoop(HWND dialog)
             return;
         }
         MSG msg;
-        if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
             // The events PeekMessage pumped may have ended the dialog: look again before waiting.
             window = FindWindow(dialog);
             if (window == nullptr || window->dialogEnded) {

@@ -3,9 +3,15 @@
 // yields the processor.
 #include "platform/core.h"
 
+#include <cstdint>
+
 using namespace core;
 
 namespace {
+
+// A polling loop (the game's) is let through an empty queue at most this often: the game takes
+// a tick only after 5 ms, so waking sooner would only have it refused.
+constexpr DWORD PollIntervalMs = 5;
 
 bool Matches(const MSG& msg, HWND hwnd)
 {
@@ -136,11 +142,29 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT, UINT, UINT removeFlags)
     if (TakeMessage(msg, hwnd, removeFlags)) {
         return TRUE;
     }
-    S().backend->Pump(false, 0);
+    State& s = S();
+    s.backend->Pump(false, 0);
     if (TakeMessage(msg, hwnd, removeFlags)) {
         return TRUE;
     }
-    S().backend->Yield();
+    if (removeFlags & PM_NOYIELD) {
+        return FALSE;
+    }
+    // Yield: sleep until input arrives or the poll is due, whichever comes first. Input that
+    // ends the sleep early is handed out now; the next empty poll sleeps for the rest.
+    DWORD now = s.backend->Now();
+    const auto wait = static_cast<std::int32_t>(s.pollDue - now);
+    if (wait > 0 && wait <= static_cast<std::int32_t>(PollIntervalMs)) {
+        s.backend->Pump(true, wait);
+        if (TakeMessage(msg, hwnd, removeFlags)) {
+            return TRUE;
+        }
+        now = s.backend->Now();
+        if (static_cast<std::int32_t>(s.pollDue - now) > 0) {
+            return FALSE;
+        }
+    }
+    s.pollDue = now + PollIntervalMs;
     return FALSE;
 }
 
@@ -150,6 +174,14 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT, UINT)
         S().backend->Pump(true, MsUntilNextTimer());
     }
     return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+void WaitMessage()
+{
+    MSG msg;
+    if (!TakeMessage(&msg, nullptr, PM_NOREMOVE)) {
+        S().backend->Pump(true, -1);
+    }
 }
 
 BOOL TranslateMessage(const MSG*)

@@ -181,6 +181,7 @@ constexpr WPARAM VK_F11 = 0x7A;
 // PeekMessage.
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
+constexpr UINT PM_NOYIELD = 0x0002;  // an empty queue returns at once, without sleeping
 
 // Window styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;

@@ -237,6 +237,12 @@ BOOL IsWindow(HWND hwnd)
     return window != nullptr && !window->destroying;
 }
 
+BOOL IsIconic(HWND hwnd)
+{
+    Window* window = FindWindow(hwnd);
+    return window != nullptr && window->minimized;
+}
+
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM, LPARAM)
 {
     switch (message) {
@@ -451,6 +457,11 @@ void InputResize(HWND hwnd, int width, int height, WPARAM kind)
         window->minimized = true;
         SendMessage(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
         return;
+    }
+    if (window->minimized) {
+        // A window back from its icon is painted afresh; the paint also wakes a loop that
+        // waited while the window was minimised.
+        InvalidateRect(hwnd, nullptr, FALSE);
     }
     window->minimized = false;
     window->maximized = kind == SIZE_MAXIMIZED;

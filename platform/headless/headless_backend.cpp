@@ -30,9 +30,10 @@ void HeadlessBackend::Pump(bool wait, int timeoutMs)
     if (!wait) {
         return;
     }
-    // A timer of the program's is due before the user's next action, or there is none.
+    ++waits;
+    // Nothing for the program to do until the user acts or the timeout ends: jump there.
     if (timeoutMs >= 0 &&
-        (actions_.empty() || static_cast<DWORD>(timeoutMs) < actions_.front().time - now)) {
+        (actions_.empty() || actions_.front().time - now > static_cast<DWORD>(timeoutMs))) {
         now += static_cast<DWORD>(timeoutMs);
         RunDue();
         return;
@@ -42,12 +43,6 @@ void HeadlessBackend::Pump(bool wait, int timeoutMs)
         throw HeadlessStall();
     }
     now = std::max(now, actions_.front().time);
-    RunDue();
-}
-
-void HeadlessBackend::Yield()
-{
-    ++now;
     RunDue();
 }
 

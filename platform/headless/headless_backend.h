@@ -89,6 +89,7 @@ public:
     HWND capture = nullptr;
     bool waitCursor = false;
     int presents = 0;
+    int waits = 0;  // pumps that slept: each one wakes the program once
 
     // --- Window operations a user does through the window manager ---
     void Maximize(HWND hwnd);
@@ -102,7 +103,6 @@ public:
     // Backend.
     DWORD Now() override { return now; }
     void Pump(bool wait, int timeoutMs) override;
-    void Yield() override;
     void WindowCreated(HWND) override {}
     void WindowDestroyed(HWND hwnd) override;
     void WindowChanged(HWND) override {}

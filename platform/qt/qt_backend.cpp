@@ -137,9 +137,8 @@ QtBackend::QtBackend() : wave_(std::make_unique<WaveOutput>())
         }
     });
     wakeTimer_.setSingleShot(true);
-    yieldTimer_.setSingleShot(true);
-    yieldTimer_.setTimerType(Qt::PreciseTimer);
-    yieldTimer_.setInterval(1);
+    // The game's loop sleeps until its next tick is due; a coarse timer could end it early.
+    wakeTimer_.setTimerType(Qt::PreciseTimer);
 }
 
 QtBackend::~QtBackend()
@@ -261,14 +260,6 @@ void QtBackend::Pump(bool wait, int timeoutMs)
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     wakeTimer_.stop();
     dialogInput_ = false;
-}
-
-void QtBackend::Yield()
-{
-    // Sleep in the event dispatcher: input that arrives meanwhile ends the wait early.
-    yieldTimer_.start();
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    yieldTimer_.stop();
 }
 
 void QtBackend::WindowCreated(HWND hwnd)

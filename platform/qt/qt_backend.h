@@ -45,7 +45,6 @@ public:
 
     DWORD Now() override;
     void Pump(bool wait, int timeoutMs) override;
-    void Yield() override;
 
     void WindowCreated(HWND hwnd) override;
     void WindowDestroyed(HWND hwnd) override;
@@ -92,8 +91,7 @@ private:
 
     QElapsedTimer clock_;
     QMetaObject::Connection activation_;
-    QTimer wakeTimer_;   // ends a Pump that waits with a timeout
-    QTimer yieldTimer_;  // ends a Yield
+    QTimer wakeTimer_;  // ends a Pump that waits with a timeout
     PointerControl pointer_;
     std::map<HWND, std::unique_ptr<QtWindow>> windows_;
     // Windows the core destroyed; deleted at the next pump, never inside their own handlers.

@@ -23,6 +23,8 @@ namespace {
 
 // Long enough for a window manager's size and state events of one change to both arrive.
 constexpr int GeometrySettleMs = 20;
+// One refresh of a 60 Hz display.
+constexpr int FrameMs = 16;
 
 QIcon IconFromCore(HICON icon)
 {
@@ -114,6 +116,9 @@ void ClientView::paintEvent(QPaintEvent* event)
     for (const QRect& r : uncovered) {
         painter.fillRect(r, Qt::black);
     }
+    if (onPainted) {
+        onPainted();
+    }
 }
 
 void ClientView::resizeEvent(QResizeEvent* event)
@@ -149,6 +154,9 @@ void ClientView::mouseReleaseEvent(QMouseEvent* event)
 
 void ClientView::Report(UINT message, QPointF position, QPointF global, Qt::MouseButtons buttons)
 {
+    if (onInput) {
+        onInput();
+    }
     const QPoint real = ToDevice(global);
     // Where the pointer is held or followed, the client position moves with it.
     const QPoint shown = message == WM_MOUSEMOVE ? pointer_.Follow(real) : pointer_.Pos();
@@ -181,6 +189,15 @@ QtWindow::QtWindow(HWND hwnd, PointerControl& pointer)
     geometryTimer_.setInterval(GeometrySettleMs);
     QObject::connect(&geometryTimer_, &QTimer::timeout, this, [this] { ReportGeometry(); });
     client_->onResize = [this] { ReportGeometrySoon(); };
+
+    presentTimer_.setSingleShot(true);
+    presentTimer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&presentTimer_, &QTimer::timeout, this, [this] { FlushPresents(); });
+    client_->onInput = [this] { inputSincePaint_ = true; };
+    client_->onPainted = [this] {
+        lastPaint_.restart();
+        inputSincePaint_ = false;
+    };
 }
 
 QtWindow::~QtWindow()
@@ -239,10 +256,26 @@ void QtWindow::Show(int cmdShow)
 
 void QtWindow::Present(const RECT& rect)
 {
+    // The core's rectangle is in the screen's own pixels, the widget's in Qt's scaled ones.
     const qreal scale = client_->devicePixelRatioF();
-    client_->update(QRectF(rect.left / scale, rect.top / scale, (rect.right - rect.left) / scale,
-                           (rect.bottom - rect.top) / scale)
-                        .toAlignedRect());
+    pendingPresent_ += QRectF(rect.left / scale, rect.top / scale, (rect.right - rect.left) / scale,
+                              (rect.bottom - rect.top) / scale)
+                           .toAlignedRect();
+    // Until the paint runs, everything the same tick presents joins it.
+    if (inputSincePaint_ || !lastPaint_.isValid() || lastPaint_.elapsed() >= FrameMs) {
+        FlushPresents();
+    } else if (!presentTimer_.isActive()) {
+        presentTimer_.start(static_cast<int>(FrameMs - lastPaint_.elapsed()));
+    }
+}
+
+void QtWindow::FlushPresents()
+{
+    presentTimer_.stop();
+    if (!pendingPresent_.isEmpty()) {
+        client_->update(pendingPresent_);
+        pendingPresent_ = QRegion();
+    }
 }
 
 void QtWindow::SetFullScreen(bool fullScreen)

@@ -5,7 +5,9 @@
 #include "platform/backend.h"
 #include "platform/qt/qt_menu.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QRegion>
 #include <QTimer>
 
 #include <functional>
@@ -21,6 +23,8 @@ public:
     ClientView(HWND hwnd, PointerControl& pointer, QWidget* parent);
 
     std::function<void()> onResize;
+    std::function<void()> onInput;    // a mouse event was reported
+    std::function<void()> onPainted;  // a paint reached the backing store
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,6 +52,8 @@ public:
     // Title, icon, enabled state and menu states, read again from the core.
     void Refresh();
     void Show(int cmdShow);
+    // Shows the rectangle at once when the user's input came since the last frame or a display
+    // refresh has passed; otherwise with the next frame, at most one refresh later.
     void Present(const RECT& rect);
     // While a modal loop of the core runs over this window, the user cannot resize it, and what
     // the window manager does to its size anyway reaches the core once, after the loop. Holds
@@ -71,6 +77,7 @@ private:
     void ReportGeometry();
     void ReportOrigin();
     void KeepCaptionOnScreen();
+    void FlushPresents();
 
     HWND hwnd_;
     ClientView* client_;
@@ -90,4 +97,10 @@ private:
     QSize freeMaximum_;
     std::string title_;
     HICON icon_ = nullptr;
+    // Frames that only carry the game's own motion are shown at the display's pace, not at the
+    // pace of its ticks; a frame that answers input is not held back.
+    QRegion pendingPresent_;
+    QTimer presentTimer_;
+    QElapsedTimer lastPaint_;
+    bool inputSincePaint_ = true;
 };

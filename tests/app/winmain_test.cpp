@@ -1,5 +1,6 @@
 // Start-up and the polling loop: the processor test, the settings read before the window
-// exists, a second copy of the program, and the quit message while the loop polls.
+// exists, a second copy of the program, the quit message while the loop polls, and the loop
+// asleep while the match cannot advance.
 #include "opponent/opponent.h"
 #include "settings/settings.h"
 #include "tests/app/app_scenario.h"
@@ -13,6 +14,8 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -271,6 +274,64 @@ TEST(WinMainTest, QuitMessageWhilePollingEndsAtOnce)
     // The window still stands; closing it now releases everything.
     DestroyWindow(mainWindow);
     AppScenario::ExpectNothingLeft();
+}
+
+// While the match cannot advance the loop sleeps until the user acts: ten seconds of a menu,
+// a minimised window or a dialog cost one wait and no tick; afterwards ticks resume with the
+// 5 ms step, not the ten seconds.
+TEST(WinMainTest, LoopSleepsWhileTheMatchCannotAdvanceAndResumesWithoutAJump)
+{
+    struct Case {
+        const char* name;
+        std::function<void(AppScenario&)> enter;
+        std::function<void(AppScenario&)> leave;
+    };
+    const Case cases[] = {
+        {"menu", [](AppScenario& app) { app.driver.OpenMenu(mainWindow); },
+         [](AppScenario& app) { app.driver.CloseMenu(mainWindow); }},
+        {"minimised", [](AppScenario& app) { app.backend.Minimize(mainWindow); },
+         [](AppScenario& app) { app.backend.Restore(mainWindow); }},
+        {"dialog", [](AppScenario& app) { app.driver.ChooseMenuItem(mainWindow, IDM_OPPONENT); },
+         [](AppScenario& app) { InputKey(app.backend.dialogsShown.back(), VK_ESCAPE); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppScenario app;
+        app.At(100, [] { AppScenario::PlacePuck(0, -2000000, 90, 400); });
+        app.At(200, [&] { c.enter(app); });
+        int waitsAsleep = 0;
+        DWORD tickBefore = 0;
+        DWORD tickAsleep = 0;
+        std::int32_t yAsleep = 0;
+        // Looked at just before the user acts again; this action is what ends the one wait.
+        app.At(10200, [&] {
+            waitsAsleep = app.backend.waits;
+            tickAsleep = MainTable()->lastTickTime;
+            yAsleep = MainTable()->puck.y;
+            c.leave(app);
+        });
+        app.At(210, [&] {
+            tickBefore = MainTable()->lastTickTime;
+            app.backend.waits = 0;
+        });
+        std::vector<std::pair<DWORD, std::int32_t>> after;  // accepted ticks: interval, puck y
+        app.Every(10201, 1, [&] {
+            const GameTable* t = MainTable();
+            if (t->lastTickTime > 10200 && (after.empty() || t->lastTickTime != after.back().first)) {
+                after.emplace_back(t->lastTickTime, t->puck.y);
+                EXPECT_EQ(t->tickElapsedMs, 5) << "at " << t->lastTickTime;
+            }
+            return app.backend.now < 10300;
+        });
+        app.ExitAt(10400);
+        EXPECT_EQ(app.Run(), 0);
+
+        EXPECT_EQ(waitsAsleep, 1);  // the scripted action at 210, then nothing until 10,200
+        EXPECT_EQ(tickAsleep, tickBefore);
+        ASSERT_GE(after.size(), 15u);
+        EXPECT_LE(after.front().first, 10206u);
+        EXPECT_LE(after.front().second - yAsleep, 5 * 400);
+    }
 }
 
 }  // namespace

@@ -122,12 +122,33 @@ TEST_F(QueueTest, BeginPaintValidatesAndAPaintThatDoesNotValidateRepeats)
     EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
-TEST_F(QueueTest, EmptyPollYieldsOneMillisecond)
+// A polling loop is let through an empty queue every 5 ms and sleeps in between; input ends the
+// sleep at once and is handed out, and the sleep after it ends when the poll was due anyway.
+TEST_F(QueueTest, EmptyPollSleepsUntilDueOrInput)
 {
-    const DWORD before = timeGetTime();
     MSG msg;
+    const DWORD start = timeGetTime();
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));  // nothing due yet: no sleep
+    EXPECT_EQ(timeGetTime(), start);
+    EXPECT_EQ(driver.backend.waits, 0);
+
     EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_EQ(timeGetTime(), before + 1);
+    EXPECT_EQ(timeGetTime(), start + 5);
+    EXPECT_EQ(driver.backend.waits, 1);
+
+    driver.backend.At(start + 7, [this] { PostMessage(hwnd, WM_USER + 1, 0, 0); });
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 1));
+    EXPECT_EQ(timeGetTime(), start + 7);
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(timeGetTime(), start + 10);
+    EXPECT_EQ(driver.backend.waits, 3);
+
+    // A poll long overdue (the loop was busy elsewhere) goes on at once.
+    driver.backend.now += 1000;
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(timeGetTime(), start + 1010);
+    EXPECT_EQ(driver.backend.waits, 3);
 }
 
 TEST_F(QueueTest, SendMessageCallsTheProcedureAtOnce)

@@ -73,6 +73,53 @@ TEST_F(QtWindowTest, ShowsThePixelsDrawnIntoTheWindow)
     }
 }
 
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// A frame that only carries the game's motion waits for the next display refresh, so that the
+// game's 200 ticks a second do not each cost a repaint; a frame after mouse input goes at once.
+TEST_F(QtWindowTest, MotionFramesWaitForTheRefreshButFramesAfterInputDoNot)
+{
+    ShowAndSettle();
+    PaintCounter counter;
+    client->installEventFilter(&counter);
+    const RECT spot{10, 10, 20, 20};
+    auto drawAndPump = [&](int gray) {
+        HDC dc = GetDC(hwnd);
+        HBRUSH brush = CreateSolidBrush(RGB(gray, gray, gray));
+        FillRect(dc, &spot, brush);
+        DeleteObject(brush);
+        ReleaseDC(hwnd, dc);
+        QCoreApplication::processEvents();
+    };
+
+    drawAndPump(10);  // long after the last frame: shown at once
+    EXPECT_EQ(counter.paints, 1);
+    QElapsedTimer sinceFrame;
+    sinceFrame.start();
+    drawAndPump(20);
+    if (sinceFrame.elapsed() < 10) {  // a busy machine may have let the refresh pass already
+        EXPECT_EQ(counter.paints, 1);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return counter.paints == 2; }, 500));
+    EXPECT_EQ(client->grab().toImage().pixelColor(15, 15), QColor(20, 20, 20));
+
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), client->mapToGlobal(QPointF(5, 5)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(client, &move);
+    const int paintsBefore = counter.paints;  // grab() painted too
+    drawAndPump(30);
+    EXPECT_EQ(counter.paints, paintsBefore + 1);
+    client->removeEventFilter(&counter);
+}
+
 TEST_F(QtWindowTest, ShowsTheClassIconWithItsClearPixels)
 {
     const QImage icon = window->windowIcon().pixmap(32, 32).toImage();
