@@ -74,7 +74,7 @@ void ResetShellState(HINSTANCE instance)
 // minimised, when offering ticks would only wake the program to drop them.
 bool MatchCanAdvance()
 {
-    return gameRunning != 0 && paused == 0 && !IsIconic(mainWindow);
+    return gameRunning && !paused && !IsIconic(mainWindow);
 }
 
 // Polls while the match can advance, posting a tick whenever the queue is empty (the poll
@@ -94,7 +94,7 @@ int RunMessageLoop()
         } else {
             if (std::exchange(waited, false) && MainTable() != nullptr) {
                 // Back from a wait: the time spent in it is not game time.
-                AcceptTick(MainTable());
+                AcceptTick(&MainTable()->match);
             }
             if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 PostMessage(mainWindow, WM_TIMER, TickTimerId, 0);

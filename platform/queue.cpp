@@ -180,7 +180,8 @@ void WaitMessage()
 {
     MSG msg;
     if (!TakeMessage(&msg, nullptr, PM_NOREMOVE)) {
-        S().backend->Pump(true, -1);
+        // A timer that comes due is a message too: no longer than that.
+        S().backend->Pump(true, MsUntilNextTimer());
     }
 }
 

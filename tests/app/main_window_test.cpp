@@ -120,6 +120,20 @@ TEST(MainWindowTest, AWaitingSizeIsWrittenBeforeTheProgramEnds)
     EXPECT_EQ(replacements.Count("zirove.ini"), 2);
 }
 
+// The loop sleeps without ticks while the match stands still, but not past a waiting size.
+TEST(MainWindowTest, AWaitingSizeIsWrittenOnTimeWhileTheMatchIsPaused)
+{
+    AppScenario app;
+    app.At(100, [&] { app.backend.ResizeClient(mainWindow, 400, 350); });
+    app.At(120, [&] { app.backend.ResizeClient(mainWindow, 500, 420); });
+    app.At(130, [&] { app.driver.PressKey(mainWindow, 'P'); });
+    std::string late;
+    app.At(120 + SizeWriteIntervalMs + 50, [&] { late = app.Settings(); });
+    app.ExitAt(1000);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(late, "[Zirove]\nMaximize=0\nWindowWidth=500\nWindowHeight=420\n");
+}
+
 // A write that fails is told once, after the action that caused it; the game goes on.
 TEST(MainWindowTest, TheFirstFailedWriteIsToldOnce)
 {

@@ -306,20 +306,20 @@ TEST(WinMainTest, LoopSleepsWhileTheMatchCannotAdvanceAndResumesWithoutAJump)
         // Looked at just before the user acts again; this action is what ends the one wait.
         app.At(10200, [&] {
             waitsAsleep = app.backend.waits;
-            tickAsleep = MainTable()->lastTickTime;
-            yAsleep = MainTable()->puck.y;
+            tickAsleep = MainTable()->match.lastTickTime;
+            yAsleep = MainTable()->match.puck.y;
             c.leave(app);
         });
         app.At(210, [&] {
-            tickBefore = MainTable()->lastTickTime;
+            tickBefore = MainTable()->match.lastTickTime;
             app.backend.waits = 0;
         });
         std::vector<std::pair<DWORD, std::int32_t>> after;  // accepted ticks: interval, puck y
         app.Every(10201, 1, [&] {
-            const GameTable* t = MainTable();
-            if (t->lastTickTime > 10200 && (after.empty() || t->lastTickTime != after.back().first)) {
-                after.emplace_back(t->lastTickTime, t->puck.y);
-                EXPECT_EQ(t->tickElapsedMs, 5) << "at " << t->lastTickTime;
+            const Match& t = MainTable()->match;
+            if (t.lastTickTime > 10200 && (after.empty() || t.lastTickTime != after.back().first)) {
+                after.emplace_back(t.lastTickTime, t.puck.y);
+                EXPECT_EQ(t.tickElapsedMs, 5) << "at " << t.lastTickTime;
             }
             return app.backend.now < 10300;
         });
