@@ -139,6 +139,7 @@ class Brisk:
         self.cx, self.cy = left + width // 2, top + MENU_HEIGHT + height // 2
 
     def take_control(self):
+        xdo("windowfocus", self.window, check=False)
         xdo("mousemove", self.cx, self.cy, "click", 1)
         time.sleep(0.3)
 
@@ -212,6 +213,8 @@ class Tuxpuck:
         time.sleep(3)
 
     def play(self, seconds):
+        # It pauses while it has no keyboard focus (a new Brisk window takes it).
+        xdo("windowfocus", self.window, check=False)
         # The same sweep, scaled to the lower half of its 640 x 480 table.
         sweep(self.left + 320, self.top + 470, seconds, 150, 70)
 
