@@ -139,7 +139,6 @@ class Brisk:
         self.cx, self.cy = left + width // 2, top + MENU_HEIGHT + height // 2
 
     def take_control(self):
-        xdo("windowfocus", self.window, check=False)
         xdo("mousemove", self.cx, self.cy, "click", 1)
         time.sleep(0.3)
 
