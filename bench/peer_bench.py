@@ -212,6 +212,8 @@ class Tuxpuck:
         time.sleep(3)
 
     def play(self, seconds):
+        # It pauses while it has no keyboard focus (a new Brisk window takes it).
+        xdo("windowfocus", self.window, check=False)
         # The same sweep, scaled to the lower half of its 640 x 480 table.
         sweep(self.left + 320, self.top + 470, seconds, 150, 70)
 
