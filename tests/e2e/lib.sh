@@ -63,13 +63,21 @@ wm_running() {
 }
 
 # start_openbox DIR: openbox on $DISPLAY with its own defaults (Alt+Tab switches windows) rather
-# than any configuration of the caller's, its output in DIR/openbox.log; sets wm_pid. Returns 1
-# when it has not taken the display within 30 s.
+# than any configuration of the caller's, its output in DIR/openbox.log; sets wm_pid. On a busy
+# machine a start has been seen to hang without ever taking the display: after 30 s it is
+# ended and started once more. Returns 1 when neither took the display.
 start_openbox() {
+    local attempt
     mkdir -p "$1/wm"
-    HOME="$1/wm" XDG_CONFIG_HOME="$1/wm/config" openbox --sm-disable >"$1/openbox.log" 2>&1 &
-    wm_pid=$!
-    eventually 30 wm_running
+    for attempt in 1 2; do
+        HOME="$1/wm" XDG_CONFIG_HOME="$1/wm/config" openbox --sm-disable \
+            >>"$1/openbox.log" 2>&1 &
+        wm_pid=$!
+        eventually 30 wm_running && return 0
+        echo "openbox start $attempt took no display within 30 s" >>"$1/openbox.log"
+        stop_openbox
+    done
+    return 1
 }
 
 # stop_openbox: ends the openbox start_openbox started, if any.
