@@ -25,6 +25,17 @@ namespace {
 constexpr int GeometrySettleMs = 20;
 // One refresh of a 60 Hz display.
 constexpr int FrameMs = 16;
+// Pixels converted per band when painting: 64 KiB, which stays in the cache.
+constexpr std::size_t BandPixels = 16384;
+
+// COLORREF 0x00BBGGRR to 0xffRRGGBB (QImage::Format_RGB32).
+void ConvertRow(const COLORREF* from, std::uint32_t* to, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t c = from[i];
+        to[i] = 0xff000000u | ((c & 0xffu) << 16) | (c & 0xff00u) | ((c >> 16) & 0xffu);
+    }
+}
 
 QIcon IconFromCore(HICON icon)
 {
@@ -95,10 +106,34 @@ void ClientView::paintEvent(QPaintEvent* event)
     int height = 0;
     const COLORREF* pixels = GetWindowPixels(hwnd_, &width, &height);
     QRegion uncovered = event->region();
-    if (pixels != nullptr && width > 0 && height > 0) {
+    const qreal scale = devicePixelRatioF();
+    if (pixels != nullptr && width > 0 && height > 0 && scale == 1.0) {
+        // Converted band by band into the backing store's own format, which Qt then copies as
+        // it is; the band stays in the cache between the two passes.
+        const QRect buffer(0, 0, width, height);
+        for (const QRect& r : event->region()) {
+            const QRect inside = r & buffer;
+            if (inside.isEmpty()) {
+                continue;
+            }
+            const int w = inside.width();
+            band_.resize(std::max(BandPixels, static_cast<std::size_t>(w)));
+            const int rows = static_cast<int>(band_.size()) / w;
+            for (int y = inside.top(); y <= inside.bottom(); y += rows) {
+                const int n = std::min(rows, inside.bottom() + 1 - y);
+                for (int i = 0; i < n; ++i) {
+                    ConvertRow(pixels + static_cast<std::size_t>(y + i) * width + inside.left(),
+                               band_.data() + static_cast<std::size_t>(i) * w, w);
+                }
+                const QImage band(reinterpret_cast<const uchar*>(band_.data()), w, n, w * 4,
+                                  QImage::Format_RGB32);
+                painter.drawImage(QPoint(inside.left(), y), band);
+            }
+        }
+        uncovered -= buffer;
+    } else if (pixels != nullptr && width > 0 && height > 0) {
         // COLORREF 0x00BBGGRR lies in memory as R, G, B, unused: RGBX without a copy. The
         // buffer is in device pixels, drawn one to one on a scaled screen.
-        const qreal scale = devicePixelRatioF();
         QImage image(reinterpret_cast<const uchar*>(pixels), width, height, width * 4,
                      QImage::Format_RGBX8888);
         image.setDevicePixelRatio(scale);

@@ -10,10 +10,12 @@
 #include <QRegion>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class PointerControl;
 
@@ -40,6 +42,7 @@ private:
 
     HWND hwnd_;
     PointerControl& pointer_;
+    std::vector<std::uint32_t> band_;  // pixels on their way from the core's buffer to the backing store
 };
 
 class QtWindow : public QMainWindow {

@@ -71,6 +71,25 @@ TEST_F(QtWindowTest, ShowsThePixelsDrawnIntoTheWindow)
     for (const Case& c : cases) {
         EXPECT_EQ(shot.pixelColor(c.at), c.color) << c.name;
     }
+
+    // A repaint of part of the window, off the origin and taller than one conversion band,
+    // shows the core's pixels at their own places and leaves the rest alone.
+    QImage part(ClientWidth, ClientHeight, QImage::Format_RGB32);
+    part.fill(QColor(0, 255, 0));
+    client->render(&part, QPoint(5, 15), QRegion(5, 15, 200, 140));
+    const Case partCases[] = {
+        {"square's first pixel", {10, 20}, QColor(255, 0, 0)},
+        {"square's last pixel", {49, 39}, QColor(255, 0, 0)},
+        {"left of the square", {9, 20}, QColor(0, 0, 255)},
+        {"region's last pixel", {204, 154}, QColor(0, 0, 255)},
+        {"left of the region", {4, 20}, QColor(0, 255, 0)},
+        {"above the region", {10, 14}, QColor(0, 255, 0)},
+        {"below the region", {204, 155}, QColor(0, 255, 0)},
+        {"right of the region", {205, 154}, QColor(0, 255, 0)},
+    };
+    for (const Case& c : partCases) {
+        EXPECT_EQ(part.pixelColor(c.at), c.color) << c.name;
+    }
 }
 
 class PaintCounter : public QObject {

@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Two builds of Brisk against each other, playing at one size, the order alternating by round.
+
+Usage: bench/ab_play.py BEFORE AFTER [--rounds N] [--seconds S] [--size WxH] [--display :N]
+
+BEFORE and AFTER are brisk_tickprobe programs (tools/tickprobe in a build tree, copied aside
+when one build tree serves both). Each round starts each program alone on one 2560 x 1440
+Xvfb, plays with bench/peer_bench.py's sweep and ends it through Game > Exit. Prints the CPU
+use of every round and the accepted tick intervals of all rounds, per program.
+"""
+import argparse
+import importlib.util
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location("peer_bench", os.path.join(HERE, "peer_bench.py"))
+pb = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(pb)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("before")
+    ap.add_argument("after")
+    ap.add_argument("--rounds", type=int, default=6)
+    ap.add_argument("--seconds", type=float, default=8)
+    ap.add_argument("--size", default="1920x1080")
+    ap.add_argument("--display", default=":151")
+    a = ap.parse_args()
+    width, height = map(int, a.size.split("x"))
+    progs = [("before", os.path.abspath(a.before)), ("after", os.path.abspath(a.after))]
+    work = tempfile.mkdtemp(prefix="brisk-ab-")
+    xvfb = subprocess.Popen(["Xvfb", a.display, "-screen", "0", "2560x1440x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.environ["DISPLAY"] = a.display
+    cpu = {name: [] for name, _ in progs}
+    ticks = {name: [] for name, _ in progs}
+    running = []
+    try:
+        for _ in range(50):
+            if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode == 0:
+                break
+            time.sleep(0.1)
+        for r in range(a.rounds):
+            for name, prog in (progs if r % 2 == 0 else progs[::-1]):
+                b = pb.Brisk(prog, work, f"{name}{r}", width, height, 0, 0)
+                running.append(b.proc)
+                time.sleep(1)
+                start = time.monotonic()
+                cpu[name].append(pb.measure(b.proc.pid, lambda: b.play(a.seconds)))
+                end = time.monotonic()
+                b.exit()
+                ticks[name] += b.ticks([(start, end)])
+    finally:
+        for p in running:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        xvfb.kill()
+        xvfb.wait()
+    print(f"{a.rounds} rounds of {a.seconds:g} s at {width} x {height}; "
+          f"load average {' '.join(open('/proc/loadavg').read().split()[:3])} after")
+    for name, _ in progs:
+        t = sorted(ticks[name])
+        line = (f"{name}: CPU {', '.join(f'{v:.2f}' for v in cpu[name])} %; "
+                f"median {statistics.median(cpu[name]):.2f} %")
+        if t:
+            line += (f"; {len(t)} tick intervals, median {statistics.median(t):.2f} ms, "
+                     f"99th percentile {pb.pct(t, 99):.2f} ms")
+        print(line)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
