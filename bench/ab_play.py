@@ -9,7 +9,6 @@ Xvfb, plays with bench/peer_bench.py's sweep and ends it through Game > Exit. Pr
 use of every round and the accepted tick intervals of all rounds, per program.
 """
 import argparse
-import importlib.util
 import os
 import statistics
 import subprocess
@@ -18,9 +17,8 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("peer_bench", os.path.join(HERE, "peer_bench.py"))
-pb = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(pb)
+sys.path.insert(0, HERE)
+import peer_bench as pb  # noqa: E402  (the sweep, the Xvfb start and the measures are shared)
 
 
 def main():
