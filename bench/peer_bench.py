@@ -139,6 +139,9 @@ class Brisk:
         self.cx, self.cy = left + width // 2, top + MENU_HEIGHT + height // 2
 
     def take_control(self):
+        # The game pauses while another program has the keyboard focus (tuxpuck takes it for its
+        # phases), and without a window manager a click does not move the focus.
+        xdo("windowfocus", self.window, check=False)
         xdo("mousemove", self.cx, self.cy, "click", 1)
         time.sleep(0.3)
 
