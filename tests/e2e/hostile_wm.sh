@@ -52,11 +52,6 @@ on_failure() {  # NAME DETAIL
     fi
 }
 
-screenshot() {
-    shot=$work/shot.png
-    import -silent -window root "$shot" 2>/dev/null
-}
-
 # A display of its own with openbox managing it; on failure seen says what failed.
 start_display() {
     if ! start_xvfb "${screen_w}x${screen_h}" "$work"; then

@@ -58,6 +58,12 @@ eventually() {
     done
 }
 
+# screenshot: the whole display into $work/shot.png, named by $shot.
+screenshot() {
+    shot=$work/shot.png
+    import -silent -window root "$shot" 2>/dev/null
+}
+
 wm_running() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }

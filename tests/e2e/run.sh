@@ -89,11 +89,6 @@ keep() {  # NAME
     cp "$shot" "$artifacts/$scenario/$1.png"
 }
 
-screenshot() {
-    shot=$work/shot.png
-    import -silent -window root "$shot" 2>/dev/null
-}
-
 # Starts a scenario: its display, its settings directory (with SETTINGS-TEXT as zirove.ini when
 # given) and the program; finds the window and its client area.
 start_scenario() {  # NAME [SETTINGS-TEXT]
