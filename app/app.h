@@ -69,6 +69,9 @@ std::int16_t ScreenWindowSize(int stored);
 
 // --- Match flow (match_flow.cpp) ---
 void RunTick(WPARAM timerId);
+// Whether the last tick found the match at rest (nothing moving, the opponent waiting, no goal
+// pending) and nothing has touched it since: further ticks would change nothing.
+bool MatchAtRest();
 void StartNewGame(BOOL first);
 
 // --- Mouse control (mouse_control.cpp) ---

@@ -18,6 +18,19 @@ constexpr std::int32_t ComputerPaddleStartY = PaddleBackY;
 constexpr std::uint32_t ServeClearance = 640000;
 constexpr std::uint16_t ComputerServeDelay = 1000;
 
+// The match as the last tick left it, when that tick found it at rest; see MatchAtRest.
+bool restRecorded = false;
+Match restingMatch{};
+
+// The same bodies, scores and state, whatever the tick clock says.
+bool SameMatch(const Match& a, const Match& b)
+{
+    Match c = a;
+    c.lastTickTime = b.lastTickTime;
+    c.tickElapsedMs = b.tickElapsedMs;
+    return c == b;
+}
+
 void EraseBodies(GameTable* table)
 {
     EraseBody(table, 0, &table->match.puck);
@@ -119,6 +132,8 @@ void RunTick(WPARAM timerId)
     if (timerId != TickTimerId || paused || table == nullptr || AcceptTick(&table->match) == 0) {
         return;
     }
+    restRecorded = false;
+    const Match before = table->match;
     switch (table->match.matchState) {
         case WaitingForServe:
             ServePuck();
@@ -140,6 +155,22 @@ void RunTick(WPARAM timerId)
     StepPhysics(&table->match, &table->match.puck);
     EraseBodies(table);
     DrawBodies(table);
+    // A tick that moved nothing, in play with the puck at rest and the opponent waiting, will be
+    // followed by ticks that do nothing either, however long apart, until something outside the
+    // tick changes the match: the loop may stop offering them.
+    const Match& now = table->match;
+    if (now.matchState == InPlay && now.puck.speed == 0 && SameMatch(before, now) &&
+        OpponentWaiting(&now)) {
+        restRecorded = true;
+        restingMatch = now;
+    }
+}
+
+bool MatchAtRest()
+{
+    const GameTable* table = MainTable();
+    return restRecorded && table != nullptr && SameMatch(restingMatch, table->match) &&
+           OpponentWaiting(&table->match);
 }
 
 void StartNewGame(BOOL first)

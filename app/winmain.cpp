@@ -77,25 +77,43 @@ bool MatchCanAdvance()
     return gameRunning && !paused && !IsIconic(mainWindow);
 }
 
+// Why the loop last slept, which decides when the first tick after it is due.
+enum class Slept { No, Paused, AtRest };
+
+void RestartClockAfter(Slept slept)
+{
+    GameTable* table = MainTable();
+    if (table == nullptr) {
+        return;
+    }
+    if (slept == Slept::Paused) {
+        // The time spent in a pause is not game time: the next tick is a full step away.
+        AcceptTick(&table->match);
+    } else if (slept == Slept::AtRest) {
+        // Ticks in the meantime would have changed nothing: the next one is due now.
+        ResumeTickClock(&table->match);
+    }
+}
+
 // Polls while the match can advance, posting a tick whenever the queue is empty (the poll
-// sleeps until the next tick is due). Otherwise it sleeps until input comes, then looks again:
-// the input may have let the match go on without queuing anything (a menu closed).
+// sleeps until the next tick is due). Otherwise, and while the match stands at rest, it sleeps
+// until input comes, then looks again: the input may have let the match go on without queuing
+// anything (a menu closed, the paddle moved).
 int RunMessageLoop()
 {
     MSG msg;
-    bool waited = false;
+    Slept slept = Slept::No;
     for (;;) {
-        if (!MatchCanAdvance()) {
+        const bool canAdvance = MatchCanAdvance();
+        if (!canAdvance || MatchAtRest()) {
             if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
                 WaitMessage();
-                waited = true;
+                // A pause at any point of a sleep makes it a pause.
+                slept = canAdvance && slept != Slept::Paused ? Slept::AtRest : Slept::Paused;
                 continue;
             }
         } else {
-            if (std::exchange(waited, false) && MainTable() != nullptr) {
-                // Back from a wait: the time spent in it is not game time.
-                AcceptTick(&MainTable()->match);
-            }
+            RestartClockAfter(std::exchange(slept, Slept::No));
             if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 PostMessage(mainWindow, WM_TIMER, TickTimerId, 0);
                 continue;

@@ -270,6 +270,11 @@ void RunOpponent(Match* match)
     match->computerPaddle.hitPuck = false;
 }
 
+bool OpponentWaiting(const Match* match)
+{
+    return opponentMode == OpponentMode::Idle && !GoalPending(match) && !PuckInZone(match);
+}
+
 int SetOppQuickness(int value)
 {
     if (value < 1 || value > 100) {

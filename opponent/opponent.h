@@ -9,6 +9,10 @@ struct Match;
 // after the tick's interval is stored and before the physics step.
 void RunOpponent(Match* match);
 
+// Whether the next step, whatever its interval, would leave the computer's paddle where it is
+// and draw no random number: waiting, with the puck out of its zone and no goal pending.
+bool OpponentWaiting(const Match* match);
+
 // The setters store a value of 1..100 and return nonzero; anything else is refused with 0 and
 // the old value kept. Both start at 50.
 int SetOppQuickness(int value);

@@ -34,3 +34,14 @@ int AcceptTick(Match* match)
     match->lastTickTime = now;
     return static_cast<int>(elapsed);
 }
+
+void ResumeTickClock(Match* match)
+{
+    if (tickClock == nullptr) {
+        return;
+    }
+    const std::uint32_t now = tickClock();
+    if (now - match->lastTickTime > MinTickInterval) {
+        match->lastTickTime = now - MinTickInterval;
+    }
+}

@@ -18,3 +18,8 @@ void SetTickClock(std::uint32_t (*now)());
 // one: stores the interval (capped at MaxTickInterval) in tickElapsedMs, moves lastTickTime to
 // now and returns the interval. Returns 0 and changes nothing when it refuses.
 int AcceptTick(Match* match);
+
+// For a match that stood at rest with no ticks offered: the time it stood still is not game
+// time, but the next offer is accepted at once, with an interval of MinTickInterval, as if
+// ticks had gone on all along. Does nothing while the last tick is less than that ago.
+void ResumeTickClock(Match* match);

@@ -160,6 +160,7 @@ TEST(MainWindowTest, TheFirstFailedWriteIsToldOnce)
             owner = mainWindow;
             EXPECT_EQ(box.owner, mainWindow);
         };
+        app.At(50, [] { AppScenario::PlacePuck(0, -2000000, 90, 400); });  // ticks to watch
         app.ChooseAt(100, IDM_SOUND);
         std::uint32_t tickAfterBox = 0;
         app.At(150, [&] { tickAfterBox = MainTable()->match.lastTickTime; });

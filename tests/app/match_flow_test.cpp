@@ -263,6 +263,12 @@ TEST(MatchFlowTest, YesStartsANewMatchWithMouseControlOff)
         }
         return app.backend.now < 3400;
     });
+    // The new match stands at rest until the puck moves; its clock starts at the answer.
+    std::uint32_t clockAtRest = 0;
+    app.At(3300, [&] {
+        clockAtRest = MainTable()->match.lastTickTime;
+        AppScenario::PlacePuck(0, -2000000, 90, 400);
+    });
     GameTable after{};
     std::int16_t pausedAfter = 1;
     std::int16_t controlAfter = 1;
@@ -286,6 +292,7 @@ TEST(MatchFlowTest, YesStartsANewMatchWithMouseControlOff)
     EXPECT_EQ(after.match.scores[1], 0);
     EXPECT_EQ(after.match.serveDelay, 0);
     // The new match runs from the answer on, its ticks measured from its start.
+    EXPECT_GE(clockAtRest, answered);
     EXPECT_GE(after.match.lastTickTime, 3390u);
     EXPECT_EQ(longestTickAfter, 5);
     AppScenario::ExpectNothingLeft();

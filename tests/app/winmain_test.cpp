@@ -1,7 +1,8 @@
 // Start-up and the polling loop: the processor test, the settings read before the window
 // exists, a second copy of the program, the quit message while the loop polls, and the loop
-// asleep while the match cannot advance.
+// asleep while the match cannot advance or stands at rest.
 #include "opponent/opponent.h"
+#include "opponent/opponent_internal.h"
 #include "settings/settings.h"
 #include "tests/app/app_scenario.h"
 
@@ -332,6 +333,71 @@ TEST(WinMainTest, LoopSleepsWhileTheMatchCannotAdvanceAndResumesWithoutAJump)
         EXPECT_LE(after.front().first, 10206u);
         EXPECT_LE(after.front().second - yAsleep, 5 * 400);
     }
+}
+
+// With the puck and both paddles at rest and the opponent waiting, a tick would change nothing:
+// the loop sleeps until the user acts, and the first move plays at once, one step long.
+TEST(WinMainTest, LoopSleepsWhileTheMatchStandsAtRestAndTheFirstMovePlaysAtOnce)
+{
+    AppScenario app;
+    app.At(50, [&] { app.driver.Click(mainWindow, 150, 150); });
+    // Time for the opponent to settle, whatever an earlier match left it doing.
+    DWORD tickSettled = 0;
+    Body paddleAsleep{};
+    app.At(2000, [&] {
+        tickSettled = MainTable()->match.lastTickTime;
+        app.backend.waits = 0;
+    });
+    int waitsAsleep = 0;
+    DWORD tickAsleep = 0;
+    std::uint32_t randomAsleep = 0;
+    app.At(12000, [&] {
+        waitsAsleep = app.backend.waits;
+        tickAsleep = MainTable()->match.lastTickTime;
+        paddleAsleep = MainTable()->match.playerPaddle;
+        randomAsleep = opponentRandomState;
+        app.driver.MoveMouse(mainWindow, 150, 140);
+    });
+    std::optional<Match> firstTick;
+    app.Every(12000, 1, [&] {
+        if (MainTable()->match.lastTickTime >= 12000) {
+            firstTick = MainTable()->match;
+            return false;
+        }
+        return true;
+    });
+    app.ExitAt(12100);
+    EXPECT_EQ(app.Run(), 0);
+
+    EXPECT_EQ(waitsAsleep, 1);  // the scripted look at 2,000, then nothing until 12,000
+    EXPECT_EQ(tickAsleep, tickSettled);
+    EXPECT_EQ(randomAsleep, opponentRandomState);
+    ASSERT_TRUE(firstTick.has_value());
+    EXPECT_EQ(firstTick->lastTickTime, 12000u);  // at once
+    EXPECT_EQ(firstTick->tickElapsedMs, 5);
+    EXPECT_EQ(firstTick->playerPaddle.y, paddleAsleep.y + 10 * MouseScale);
+}
+
+// A puck at rest in the computer's half is no rest: the opponent goes for it, tick by tick.
+TEST(WinMainTest, APuckAtRestInTheComputersHalfKeepsTheTicksComing)
+{
+    AppScenario app;
+    Body computerBefore{};
+    app.At(100, [&] {
+        computerBefore = MainTable()->match.computerPaddle;
+        AppScenario::PlacePuck(0, 2000000, 0, 0);
+    });
+    DWORD tickLater = 0;
+    Body computerLater{};
+    app.At(1500, [&] {
+        tickLater = MainTable()->match.lastTickTime;
+        computerLater = MainTable()->match.computerPaddle;
+    });
+    app.ExitAt(1510);
+    EXPECT_EQ(app.Run(), 0);
+
+    EXPECT_GE(tickLater, 1495u);
+    EXPECT_NE(computerLater.y, computerBefore.y);
 }
 
 }  // namespace
