@@ -179,15 +179,19 @@ class Brisk:
         self.out.close()
 
     def ticks(self, spans):
-        """Intervals in ms between accepted ticks recorded inside the given monotonic spans."""
+        """Intervals in ms between accepted ticks recorded inside the given monotonic spans,
+        both with the puck in motion: while everything stands still the game offers no ticks,
+        and the first after such a rest plays one step, so the gaps of a rest are not counted."""
         stamps = []
         for line in open(self.out.name):
             f = line.split()
             if f and f[0] == "tick":
-                stamps.append(int(f[1]) / 1e9)
+                stamps.append((int(f[1]) / 1e9, f[3] == "1"))
+        inside = [(t, moving) for t, moving in stamps if any(s <= t <= e for s, e in spans)]
+        self.moving = sum(1 for _, moving in inside if moving)  # proof that it was played
         out = []
-        for a, b in zip(stamps, stamps[1:]):
-            if any(s <= a and b <= e for s, e in spans):
+        for (a, a_moving), (b, b_moving) in zip(stamps, stamps[1:]):
+            if a_moving and b_moving and any(s <= a and b <= e for s, e in spans):
                 out.append(1000 * (b - a))
         return out
 
@@ -213,12 +217,25 @@ class Tuxpuck:
         time.sleep(1)
         xdo("key", "Return")  # the first opponent
         time.sleep(3)
+        self.hold()
 
-    def play(self, seconds):
+    # While its match runs it holds a grab on the pointer, so that no other window gets any
+    # mouse input: between its own phases it stands paused (Escape), which lets the pointer go.
+    def hold(self):
+        xdo("key", "Escape")
+        time.sleep(0.5)
+
+    def resume(self):
         # It pauses while it has no keyboard focus (a new Brisk window takes it).
         xdo("windowfocus", self.window, check=False)
+        xdo("key", "Escape")
+        time.sleep(0.3)
+
+    def play(self, seconds):
+        self.resume()
         # The same sweep, scaled to the lower half of its 640 x 480 table.
         sweep(self.left + 320, self.top + 470, seconds, 150, 70)
+        self.hold()
 
     def stop(self):
         self.proc.kill()
@@ -304,9 +321,11 @@ def main():
         r["latency brisk"] = screen.latency(band, [(small.cx - 40, y), (small.cx + 40, y)], 40)
         small.give_back()
         tux.start_match()
+        tux.resume()
         band = (tux.left, tux.top + 240, 640, 240)
         r["latency tux"] = screen.latency(band, [(tux.left + 150, tux.top + 430),
                                                  (tux.left + 250, tux.top + 430)], 40)
+        tux.hold()
 
         print("play at 300 x 300", file=sys.stderr)
         r["play300 brisk"], r["play300 tux"], spans = [], [], []
@@ -317,6 +336,7 @@ def main():
             r["play300 tux"].append(measure(tux.proc.pid, lambda: tux.play(S)))
         small.exit()
         r["ticks"] = small.ticks(spans)
+        r["moving"] = small.moving
 
         print("play at 1920 x 1080", file=sys.stderr)
         big = Brisk(tickprobe, work, "b1080", 1920, 1080, 0, 0)
@@ -379,7 +399,8 @@ def main():
         digits=1)
     row("peak memory (VmHWM), Brisk at 640 x 480", r["peak brisk"], r["peak tux"], "MB", 1)
     t = r["ticks"] or [float("nan")]
-    row(f"accepted tick interval median ({len(r['ticks'])} intervals)", statistics.median(t),
+    row(f"accepted tick interval median ({len(r['ticks'])} intervals, {r['moving']} ticks "
+        "with the puck moving)", statistics.median(t),
         unit="ms")
     row("accepted tick interval 99th percentile", pct(t, 99), unit="ms")
     lb, lt = r["latency brisk"], r["latency tux"]

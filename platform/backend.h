@@ -16,9 +16,9 @@ public:
 
     // Milliseconds since some fixed start; wraps at 2^32.
     virtual DWORD Now() = 0;
-    // Turns pending native events into input calls. With wait set, blocks until at least one
-    // event arrived (or timeoutMs passed, when it is not negative): the only place where the
-    // program sleeps.
+    // Turns pending native events into input calls. With wait set and none pending, blocks
+    // until at least one event arrived (or timeoutMs passed, when it is not negative): the only
+    // place where the program sleeps.
     virtual void Pump(bool wait, int timeoutMs) = 0;
 
     // Top-level windows and controls that have their own native view.

@@ -143,22 +143,21 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT, UINT, UINT removeFlags)
         return TRUE;
     }
     State& s = S();
-    s.backend->Pump(false, 0);
+    // Yield: sleep until input arrives or the poll is due, whichever comes first; the same pump
+    // first takes in whatever is already waiting, and does not sleep then. Input that ends the
+    // sleep early is handed out now; the next empty poll sleeps for the rest.
+    DWORD now = s.backend->Now();
+    const auto wait = static_cast<std::int32_t>(s.pollDue - now);
+    const bool sleeps = (removeFlags & PM_NOYIELD) == 0 && wait > 0 &&
+                        wait <= static_cast<std::int32_t>(PollIntervalMs);
+    s.backend->Pump(sleeps, sleeps ? wait : 0);
     if (TakeMessage(msg, hwnd, removeFlags)) {
         return TRUE;
     }
     if (removeFlags & PM_NOYIELD) {
         return FALSE;
     }
-    // Yield: sleep until input arrives or the poll is due, whichever comes first. Input that
-    // ends the sleep early is handed out now; the next empty poll sleeps for the rest.
-    DWORD now = s.backend->Now();
-    const auto wait = static_cast<std::int32_t>(s.pollDue - now);
-    if (wait > 0 && wait <= static_cast<std::int32_t>(PollIntervalMs)) {
-        s.backend->Pump(true, wait);
-        if (TakeMessage(msg, hwnd, removeFlags)) {
-            return TRUE;
-        }
+    if (sleeps) {
         now = s.backend->Now();
         if (static_cast<std::int32_t>(s.pollDue - now) > 0) {
             return FALSE;

@@ -14,20 +14,23 @@ void HeadlessBackend::At(DWORD time, std::function<void()> action)
     });
 }
 
-void HeadlessBackend::RunDue()
+bool HeadlessBackend::RunDue()
 {
     // An action may schedule further ones, so take them one at a time.
+    bool ran = false;
     while (!actions_.empty() && actions_.front().time <= now) {
         Action action = std::move(actions_.front());
         actions_.erase(actions_.begin());
         action.run();
+        ran = true;
     }
+    return ran;
 }
 
 void HeadlessBackend::Pump(bool wait, int timeoutMs)
 {
-    RunDue();
-    if (!wait) {
+    // What the user did by now is pending input: a waiting pump takes it and does not sleep.
+    if (RunDue() || !wait) {
         return;
     }
     ++waits;

@@ -135,7 +135,7 @@ private:
         std::uint64_t order;
         std::function<void()> run;
     };
-    void RunDue();
+    bool RunDue();  // whether any action ran
     std::vector<Action> actions_;
     std::uint64_t nextOrder_ = 0;
     struct Placement {

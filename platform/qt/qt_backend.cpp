@@ -254,6 +254,15 @@ void QtBackend::Pump(bool wait, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
     }
+    // A frame due now goes out in this pass; one due later ends the sleep.
+    for (const auto& [hwnd, window] : windows_) {
+        const int due = window->MsUntilPresentDue();
+        if (due == 0) {
+            window->FlushPresents();
+        } else if (due > 0 && (timeoutMs < 0 || due < timeoutMs)) {
+            timeoutMs = due;
+        }
+    }
     if (timeoutMs >= 0) {
         wakeTimer_.start(timeoutMs);
     }

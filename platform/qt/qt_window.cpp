@@ -23,8 +23,11 @@ namespace {
 
 // Long enough for a window manager's size and state events of one change to both arrive.
 constexpr int GeometrySettleMs = 20;
-// One refresh of a 60 Hz display.
-constexpr int FrameMs = 16;
+// About one refresh of a 60 Hz display, and three of the game's 5 ms tick steps: frames go out
+// with a tick instead of waking the program between two.
+constexpr int FrameMs = 15;
+// How long after its due time a frame waits for a pump before the backstop timer shows it.
+constexpr int PresentBackstopMs = 10;
 // Pixels converted per band when painting: 64 KiB, which stays in the cache.
 constexpr std::size_t BandPixels = 16384;
 
@@ -297,11 +300,23 @@ void QtWindow::Present(const RECT& rect)
                               (rect.bottom - rect.top) / scale)
                            .toAlignedRect();
     // Until the paint runs, everything the same tick presents joins it.
-    if (inputSincePaint_ || !lastPaint_.isValid() || lastPaint_.elapsed() >= FrameMs) {
+    const int due = MsUntilPresentDue();
+    if (due == 0) {
         FlushPresents();
     } else if (!presentTimer_.isActive()) {
-        presentTimer_.start(static_cast<int>(FrameMs - lastPaint_.elapsed()));
+        presentTimer_.start(due + PresentBackstopMs);
     }
+}
+
+int QtWindow::MsUntilPresentDue() const
+{
+    if (pendingPresent_.isEmpty()) {
+        return -1;
+    }
+    if (inputSincePaint_ || !lastPaint_.isValid()) {
+        return 0;
+    }
+    return static_cast<int>(std::max<qint64>(0, FrameMs - lastPaint_.elapsed()));
 }
 
 void QtWindow::FlushPresents()

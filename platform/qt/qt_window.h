@@ -58,6 +58,10 @@ public:
     // Shows the rectangle at once when the user's input came since the last frame or a display
     // refresh has passed; otherwise with the next frame, at most one refresh later.
     void Present(const RECT& rect);
+    // Milliseconds until the frame gathered since the last paint is due: 0 when it is, -1 when
+    // there is none. The backend's waits end by then.
+    int MsUntilPresentDue() const;
+    void FlushPresents();
     // While a modal loop of the core runs over this window, the user cannot resize it, and what
     // the window manager does to its size anyway reaches the core once, after the loop. Holds
     // nest.
@@ -80,7 +84,6 @@ private:
     void ReportGeometry();
     void ReportOrigin();
     void KeepCaptionOnScreen();
-    void FlushPresents();
 
     HWND hwnd_;
     ClientView* client_;
@@ -101,7 +104,8 @@ private:
     std::string title_;
     HICON icon_ = nullptr;
     // Frames that only carry the game's own motion are shown at the display's pace, not at the
-    // pace of its ticks; a frame that answers input is not held back.
+    // pace of its ticks; a frame that answers input is not held back. A due frame goes out from
+    // the next pump; the timer is only a backstop for loops that are not the backend's.
     QRegion pendingPresent_;
     QTimer presentTimer_;
     QElapsedTimer lastPaint_;
