@@ -2,10 +2,13 @@
 """Two builds of Brisk against each other, playing at one size, the order alternating by round.
 
 Usage: bench/ab_play.py BEFORE AFTER [--rounds N] [--seconds S] [--size WxH] [--display :N]
+                       [--sweep AX,AY]
 
 BEFORE and AFTER are brisk_tickprobe programs (tools/tickprobe in a build tree, copied aside
 when one build tree serves both). Each round starts each program alone on one 2560 x 1440
-Xvfb, plays with bench/peer_bench.py's sweep and ends it through Game > Exit. Prints the CPU
+Xvfb, plays with bench/peer_bench.py's sweep and ends it through Game > Exit. A small sweep
+(--sweep 100,20) keeps the paddle near its start, away from the puck: the same work every round,
+one tick and one frame per mouse move, for comparing the cost of a frame. Prints the CPU
 use of every round and the accepted tick intervals of all rounds, per program.
 """
 import argparse
@@ -29,8 +32,10 @@ def main():
     ap.add_argument("--seconds", type=float, default=8)
     ap.add_argument("--size", default="1920x1080")
     ap.add_argument("--display", default=":151")
+    ap.add_argument("--sweep", default="150,260", help="the sweep's reach AX,AY in pixels")
     a = ap.parse_args()
     width, height = map(int, a.size.split("x"))
+    ax, ay = map(int, a.sweep.split(","))
     progs = [("before", os.path.abspath(a.before)), ("after", os.path.abspath(a.after))]
     work = tempfile.mkdtemp(prefix="brisk-ab-")
     xvfb = subprocess.Popen(["Xvfb", a.display, "-screen", "0", "2560x1440x24", "-nolisten", "tcp"],
@@ -50,7 +55,7 @@ def main():
                 running.append(b.proc)
                 time.sleep(1)
                 start = time.monotonic()
-                cpu[name].append(pb.measure(b.proc.pid, lambda: b.play(a.seconds)))
+                cpu[name].append(pb.measure(b.proc.pid, lambda: b.play(a.seconds, ax, ay)))
                 end = time.monotonic()
                 b.exit()
                 ticks[name] += b.ticks([(start, end)])

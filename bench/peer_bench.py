@@ -156,9 +156,9 @@ class Brisk:
         xdo("key", "Escape")
         time.sleep(0.2)
 
-    def play(self, seconds):
+    def play(self, seconds, ax=150, ay=260):
         self.take_control()
-        sweep(self.cx, self.cy, seconds, 150, 260)
+        sweep(self.cx, self.cy, seconds, ax, ay)
         self.give_back()
 
     def exit(self):

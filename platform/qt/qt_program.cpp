@@ -101,6 +101,20 @@ QIcon DesktopIcon(const QString& id)
     return QIcon();
 }
 
+// The program's frames are small rectangles, most of them a few kilobytes: sent in the request
+// itself they cost less than shared memory, whose every reuse waits for a round trip to the X
+// server. And it needs none of GLib's main loop, which costs more per wake than Qt's own; it
+// wakes 200 times a second in play. A user's own setting of either stands.
+void ChooseLightEventPaths()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    }
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) {
+        qputenv("QT_NO_GLIB", "1");
+    }
+}
+
 }  // namespace
 
 int RunQtProgram(int argc, char** argv, const QtProgram& program, const ResourceScript* resources,
@@ -112,6 +126,7 @@ int RunQtProgram(int argc, char** argv, const QtProgram& program, const Resource
         std::fputs(NoDisplay, stderr);
         return 1;
     }
+    ChooseLightEventPaths();
     QCoreApplication::setApplicationName(QStringLiteral("brisk"));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(program.version));
     // The command line was read already; Qt gets none of it.
