@@ -125,8 +125,9 @@ bool WaveDevice::Answered()
         if (!answered_ && probe_.pid >= 0) {
             kill(probe_.pid, SIGKILL);
         }
-        if (probe_.pid >= 0) {
-            waitpid(probe_.pid, nullptr, 0);
+        // Reaped now if it has ended, else by the destructor: never waited for on the way to the
+        // first frame.
+        if (probe_.pid >= 0 && waitpid(probe_.pid, nullptr, answered_ ? WNOHANG : 0) != 0) {
             probe_.pid = -1;
         }
     }

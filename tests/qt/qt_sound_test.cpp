@@ -178,7 +178,8 @@ TEST(WaveDeviceTest, TakesTheProbesAnswerWithoutLoadingThePlayer)
         EXPECT_EQ(device.DeviceCount(), 0u);
         WAVEOUTCAPS caps{};
         EXPECT_FALSE(device.Caps(&caps));
-        EXPECT_FALSE(device.Play(reinterpret_cast<const BYTE*>(GameSound.data()), GameSound.size()));
+        EXPECT_FALSE(
+            device.Play(reinterpret_cast<const BYTE*>(GameSound.data()), GameSound.size()));
         device.Stop();
         EXPECT_FALSE(device.PlayerLoaded()) << "no device: nothing to play it on";
     }

@@ -187,12 +187,14 @@ int BriskProbeWaveOutput(int fd)
     static int argc = 1;
     static char name[] = "brisk-sound-probe";
     static char* argv[] = {name, nullptr};
-    const QCoreApplication application(argc, argv);
-    const QtWaveOutput output;
+    // Never deleted: the process ends as soon as the answer is out, and Qt Multimedia's teardown
+    // (the sound server's thread) would only keep the program waiting for its child.
+    new QCoreApplication(argc, argv);
+    const QtWaveOutput* output = new QtWaveOutput;
     WaveProbeAnswer answer;
     std::memset(&answer, 0, sizeof answer);
-    answer.devices = output.DeviceCount();
-    answer.haveCaps = answer.devices > 0 && output.Caps(&answer.caps) ? 1 : 0;
+    answer.devices = output->DeviceCount();
+    answer.haveCaps = answer.devices > 0 && output->Caps(&answer.caps) ? 1 : 0;
     ssize_t written;
     do {
         written = write(fd, &answer, sizeof answer);
