@@ -27,7 +27,8 @@ std::string FindModule()
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
-        const std::filesystem::path installed = program.parent_path() / "../lib/brisk" / ModuleName;
+        const std::filesystem::path installed =
+            program.parent_path() / "../lib/games/brisk" / ModuleName;
         if (std::filesystem::exists(installed, error)) {
             return installed.string();
         }

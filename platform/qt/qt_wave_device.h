@@ -20,7 +20,8 @@ struct SoundProbe {
 // child goes on to run Qt. Returns no probe when it cannot fork or the module is not there.
 SoundProbe StartSoundProbe();
 
-// The module's file: beside the installed program (../lib/brisk), else where the build put it.
+// The module's file: beside the installed program (../lib/games/brisk), else where the build put
+// it.
 const char* SoundModulePath();
 
 class WaveDevice {
