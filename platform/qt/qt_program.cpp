@@ -9,9 +9,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
-#include <QImageReader>
 #include <QLibraryInfo>
-#include <QPixmap>
 
 #include <clocale>
 #include <cstdio>
@@ -82,26 +80,19 @@ bool ChoosePlatform()
     return true;
 }
 
-// The desktop's icon, looked up beside the program (installed: <prefix>/share/icons; in the
-// build tree: icons/). None elsewhere: the windows keep the class's small picture, and the start
-// does not wait for an icon theme to be searched. Only the sizes a title bar, task bar or window
-// switcher shows: X11 hands every size of a window icon to the window manager, so each window
-// would hold the 128 and 256 pixel pictures too (about 1 MB at the start); docks and launchers
-// take the large ones from the installed icon theme. Read as PNG by name, not by asking every
-// image plugin what the file is.
+// The desktop's icon in every size it was made in, looked up beside the program (installed:
+// <prefix>/share/icons; in the build tree: icons/). None elsewhere: the windows keep the class's
+// small picture, and the start does not wait for an icon theme to be searched.
 QIcon DesktopIcon(const QString& id)
 {
     const QString bin = QCoreApplication::applicationDirPath();
     for (const QString& dir : {bin + QStringLiteral("/../share/icons/hicolor"),
                                bin + QStringLiteral("/icons/hicolor")}) {
         QIcon icon;
-        for (int size : {16, 24, 32, 48, 64}) {
+        for (int size : {16, 24, 32, 48, 64, 128, 256}) {
             const QString file = QStringLiteral("%1/%2x%2/apps/%3.png").arg(dir).arg(size).arg(id);
-            QImageReader reader(file, "png");
-            reader.setAutoDetectImageFormat(false);
-            const QImage picture = QFileInfo::exists(file) ? reader.read() : QImage();
-            if (!picture.isNull()) {
-                icon.addPixmap(QPixmap::fromImage(picture));
+            if (QFileInfo::exists(file)) {
+                icon.addFile(file, QSize(size, size));
             }
         }
         if (!icon.isNull()) {

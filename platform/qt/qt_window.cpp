@@ -253,7 +253,7 @@ void QtWindow::Refresh()
     }
     if (view.icon != icon_) {
         icon_ = view.icon;
-        // The desktop's icon, in the sizes a title bar and task bar show, stands in for the class's
+        // The desktop's icon, drawn for every size up to 256 pixels, stands in for the class's
         // small picture wherever the program has one.
         setWindowIcon(QApplication::windowIcon().isNull() ? IconFromCore(icon_)
                                                           : QApplication::windowIcon());
