@@ -111,7 +111,10 @@ bool WaveDevice::Answered()
             if (ready < 0 && errno == EINTR) {
                 continue;
             }
-            const ssize_t n = ready > 0 ? read(probe_.fd, bytes + got, sizeof answer_ - got) : -1;
+            if (ready <= 0) {
+                break;  // timed out, or the pipe cannot be polled
+            }
+            const ssize_t n = read(probe_.fd, bytes + got, sizeof answer_ - got);
             if (n < 0 && errno == EINTR) {
                 continue;
             }
@@ -126,8 +129,7 @@ bool WaveDevice::Answered()
         if (!answered_ && probe_.pid >= 0) {
             kill(probe_.pid, SIGKILL);
         }
-        // Reaped now if it has ended, else by the destructor: never waited for on the way to the
-        // first frame.
+        // Reaped now if it has ended, else by the destructor: its end is never waited for.
         if (probe_.pid >= 0 && waitpid(probe_.pid, nullptr, answered_ ? WNOHANG : 0) != 0) {
             probe_.pid = -1;
         }
