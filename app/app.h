@@ -108,6 +108,10 @@ UINT ColorChooserHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // --- Sound effects (sound_effects.cpp) ---
 // Probes the wave device and loads the three sounds; false when sound is not usable.
 bool LoadSoundEffects();
+// Loads the sounds and sets up the Sound item and the switch from the setting, once per window:
+// not at its creation, where asking for the wave device could hold up the first frame, but at
+// the first tick, menu or command, whichever comes first (no sound plays before a tick).
+void SettleSound(HWND hwnd);
 void ReleaseSoundEffects();
 // The sound switch: menu command IDM_SOUND.
 void SwitchSound();

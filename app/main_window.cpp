@@ -105,15 +105,7 @@ std::int16_t ReadTableAngle()
 LRESULT CreateMainWindow(HWND hwnd)
 {
     mainWindow = hwnd;
-    HMENU menu = GetMenu(hwnd);
-    if (LoadSoundEffects()) {
-        if (ReadIntSetting("Sound", 0) != 0) {
-            soundOn = true;
-            CheckMenuItem(menu, IDM_SOUND, MF_BYCOMMAND | MF_CHECKED);
-        }
-    } else {
-        EnableMenuItem(menu, IDM_SOUND, MF_BYCOMMAND | MF_GRAYED);
-    }
+    // The sound is settled later (SettleSound), off the way to the first frame.
 
     RECT client;
     GetClientRect(hwnd, &client);
@@ -299,14 +291,17 @@ LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             PaintMainWindow(hwnd);
             return 0;
         case WM_COMMAND:
+            SettleSound(hwnd);
             return RunCommand(hwnd, wParam, lParam);
         case WM_TIMER:
+            SettleSound(hwnd);
             RunTick(wParam);
             return 0;
         case WM_MENUSELECT:
             if (MenuClosed(lParam)) {
                 ResumeAfterPause();
             } else {
+                SettleSound(hwnd);  // before the popup shows the Sound item
                 HoldPause();
             }
             return 0;

@@ -18,6 +18,8 @@ LoadedSound sounds[3] = {
     {"PuckGoal", nullptr, nullptr},
 };
 
+bool soundSettled = false;
+
 void FreeSounds()
 {
     for (LoadedSound& sound : sounds) {
@@ -59,8 +61,26 @@ bool LoadSoundEffects()
     return true;
 }
 
+void SettleSound(HWND hwnd)
+{
+    if (soundSettled) {
+        return;
+    }
+    soundSettled = true;
+    HMENU menu = GetMenu(hwnd);
+    if (LoadSoundEffects()) {
+        if (ReadIntSetting("Sound", 0) != 0) {
+            soundOn = true;
+            CheckMenuItem(menu, IDM_SOUND, MF_BYCOMMAND | MF_CHECKED);
+        }
+    } else {
+        EnableMenuItem(menu, IDM_SOUND, MF_BYCOMMAND | MF_GRAYED);
+    }
+}
+
 void ReleaseSoundEffects()
 {
+    soundSettled = false;
     // The player reads the image while it plays: stop it before the image goes.
     if (soundOn) {
         sndPlaySound(nullptr, 0);

@@ -7,7 +7,6 @@
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_help.h"
 #include "platform/qt/qt_pointer.h"
-#include "platform/qt/qt_sound.h"
 #include "platform/qt/qt_window.h"
 
 #include <QAbstractNativeEventFilter>
@@ -118,7 +117,7 @@ private:
     std::function<HWND(WId)> find_;
 };
 
-QtBackend::QtBackend() : wave_(std::make_unique<WaveOutput>())
+QtBackend::QtBackend(SoundProbe soundProbe) : wave_(std::make_unique<WaveDevice>(soundProbe))
 {
     // Qt's colour chooser keeps its custom colours in a settings file of its own; the program
     // keeps them in its own file and leaves no other behind, so Qt's is put where none can be

@@ -5,6 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/qt/qt_pointer.h"
+#include "platform/qt/qt_wave_device.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -21,13 +22,13 @@ class QDialog;
 class QMainWindow;
 class QWidget;
 class QtWindow;
-class WaveOutput;
 
 // Needs a QApplication for its whole life. The backend owns the native windows it creates;
 // the core owns everything they show.
 class QtBackend : public Backend {
 public:
-    QtBackend();
+    // The sound probe, when the program started one before Qt (see qt_wave_device.h).
+    explicit QtBackend(SoundProbe soundProbe = {});
     ~QtBackend() override;
     QtBackend(const QtBackend&) = delete;
     QtBackend& operator=(const QtBackend&) = delete;
@@ -105,6 +106,6 @@ private:
     std::map<HWND, QPointer<QtWindow>> heldByDialog_;
     std::unique_ptr<NativeDestroyWatch> destroyWatch_;
     QPointer<QWidget> captured_;
-    std::unique_ptr<WaveOutput> wave_;
+    std::unique_ptr<WaveDevice> wave_;
     QPointer<QTextBrowser> help_;
 };

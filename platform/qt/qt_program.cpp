@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_wave_device.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -127,6 +128,8 @@ int RunQtProgram(int argc, char** argv, const QtProgram& program, const Resource
         return 1;
     }
     ChooseLightEventPaths();
+    // Before QApplication: the probe is forked while this process has one thread.
+    const SoundProbe soundProbe = StartSoundProbe();
     QCoreApplication::setApplicationName(QStringLiteral("brisk"));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(program.version));
     // The command line was read already; Qt gets none of it.
@@ -147,7 +150,7 @@ int RunQtProgram(int argc, char** argv, const QtProgram& program, const Resource
     static char programInstance;
     int result = 0;
     {
-        QtBackend backend;
+        QtBackend backend(soundProbe);
         SetBackend(&backend);
         SetResourceScript(resources);
         result = winMain(reinterpret_cast<HINSTANCE>(&programInstance), nullptr, "", SW_SHOWNORMAL);

@@ -114,6 +114,48 @@ TEST(SoundEffectsTest, SwitchTurnsSoundOnAndOffAndWritesTheSetting)
     EXPECT_LT(app.backend.sounds[0].time, 150u);
 }
 
+TEST(SoundEffectsTest, SoundIsSettledAfterTheFirstFrameAndBeforeTheFirstTickOrMenu)
+{
+    // The first tick strikes a wall with the switch on from the settings: it is heard.
+    {
+        AppScenario app;
+        app.driver.WriteConfigFile("zirove.ini", "[Zirove]\nSound=1\n");
+        int loadedAtFirstFrame = -1;
+        app.At(0, [&] {
+            loadedAtFirstFrame = LoadedResourceCount();
+            ShootIntoCorner();
+        });
+        app.ExitAt(40);
+        EXPECT_EQ(app.Run(), 0);
+        EXPECT_EQ(loadedAtFirstFrame, 0) << "the wave device was asked before the first frame";
+        ASSERT_FALSE(app.backend.sounds.empty());
+        EXPECT_EQ(app.backend.sounds[0].image, WallHitWave);
+    }
+    // A menu opened before any tick already shows the item as it will stay.
+    struct Case {
+        const char* name;
+        UINT waveDevices;
+        UINT expected;
+    };
+    for (const Case c : {Case{"device", 1, MF_CHECKED}, Case{"no device", 0, MF_GRAYED}}) {
+        AppScenario app;
+        app.backend.waveDevices = c.waveDevices;
+        app.driver.WriteConfigFile("zirove.ini", "[Zirove]\nSound=1\n");
+        UINT before = ~0u;
+        UINT shown = 0;
+        app.At(0, [&] {
+            before = SoundItemState();
+            app.driver.OpenMenu(mainWindow);
+            shown = SoundItemState();
+            app.driver.CloseMenu(mainWindow);
+        });
+        app.ExitAt(20);
+        EXPECT_EQ(app.Run(), 0) << c.name;
+        EXPECT_EQ(before & (MF_CHECKED | MF_GRAYED), 0u) << c.name;
+        EXPECT_EQ(shown & (MF_CHECKED | MF_GRAYED), c.expected) << c.name;
+    }
+}
+
 TEST(SoundEffectsTest, UnusableSoundGreysTheItemAndKeepsTheGameSilent)
 {
     // The script without "PuckGoal": the two sounds found first must be given back.

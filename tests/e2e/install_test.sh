@@ -27,6 +27,8 @@ check "cmake --install into a fresh prefix succeeds" "$install_log" test $? -eq 
 root=$prefix/root
 
 check "games/brisk is an executable" "missing or not executable" test -x "$root/games/brisk"
+check "the sound module is in lib/games/brisk" "no lib/games/brisk/brisk-sound.so" \
+    test -s "$root/lib/games/brisk/brisk-sound.so"
 check "the help document is in share/brisk/help" "no share/brisk/help/index.html" \
     test -s "$root/share/brisk/help/index.html"
 

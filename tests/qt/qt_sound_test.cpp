@@ -1,10 +1,14 @@
-// Wave images as the sound resources hold them, and wave output with no audio device.
+// Wave images as the sound resources hold them, wave output with and without an audio device,
+// and the wave device taking the start's probe at its word.
 #include "qt_test_support.h"
 
-#include "platform/qt/qt_sound.h"
+#include "platform/qt/qt_wave_device.h"
+#include "platform/qt/sound/qt_sound.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
+
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -146,6 +150,71 @@ TEST(WaveOutputTest, AnAudioOutputPlaysTheGamesSoundsAsynchronously)
     EXPECT_TRUE(sndPlaySound(GameSound.data(), SND_ASYNC | SND_MEMORY));  // cuts the first
     sndPlaySound(nullptr, 0);
     SetBackend(nullptr);
+}
+
+// A probe as the start leaves it: the read end of a pipe holding what the child wrote (nothing,
+// when it died first). Its process is gone already.
+SoundProbe FinishedProbe(const WaveProbeAnswer* answer)
+{
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    if (answer != nullptr) {
+        EXPECT_EQ(write(fds[1], answer, sizeof *answer), static_cast<ssize_t>(sizeof *answer));
+    }
+    close(fds[1]);
+    return {-1, fds[0]};
+}
+
+TEST(WaveDeviceTest, TakesTheProbesAnswerWithoutLoadingThePlayer)
+{
+    WaveProbeAnswer none{};
+    WaveProbeAnswer one{};
+    one.devices = 1;
+    one.haveCaps = 1;
+    std::strcpy(one.caps.szPname, "Probed output");
+    one.caps.dwFormats = 0x0FFF;
+    {
+        WaveDevice device(FinishedProbe(&none));
+        EXPECT_EQ(device.DeviceCount(), 0u);
+        WAVEOUTCAPS caps{};
+        EXPECT_FALSE(device.Caps(&caps));
+        EXPECT_FALSE(
+            device.Play(reinterpret_cast<const BYTE*>(GameSound.data()), GameSound.size()));
+        device.Stop();
+        EXPECT_FALSE(device.PlayerLoaded()) << "no device: nothing to play it on";
+    }
+    WaveDevice device(FinishedProbe(&one));
+    EXPECT_EQ(device.DeviceCount(), 1u);
+    WAVEOUTCAPS caps{};
+    ASSERT_TRUE(device.Caps(&caps));
+    EXPECT_STREQ(caps.szPname, "Probed output");
+    EXPECT_EQ(caps.dwFormats, 0x0FFFu);
+    EXPECT_FALSE(device.PlayerLoaded()) << "the Sound item needs only the answer";
+}
+
+TEST(WaveDeviceTest, TheFirstSoundLoadsThePlayer)
+{
+    // Played before anything was asked, as a game whose sound was on at the start may: it waits
+    // for the answer, then plays if this machine can.
+    WaveProbeAnswer one{};
+    one.devices = 1;
+    WaveDevice device(FinishedProbe(&one));
+    const bool canPlay = !QMediaDevices::audioOutputs().isEmpty();
+    EXPECT_EQ(device.Play(reinterpret_cast<const BYTE*>(GameSound.data()), GameSound.size()),
+              canPlay);
+    EXPECT_TRUE(device.PlayerLoaded());
+    device.Stop();
+    EXPECT_EQ(device.DeviceCount(), 1u) << "the probe's answer stands";
+}
+
+TEST(WaveDeviceTest, WithoutAnAnswerAsksQtMultimediaHere)
+{
+    const UINT outputs = static_cast<UINT>(QMediaDevices::audioOutputs().size());
+    for (const bool probeDied : {true, false}) {
+        WaveDevice device(probeDied ? FinishedProbe(nullptr) : SoundProbe{});
+        EXPECT_EQ(device.DeviceCount(), outputs) << (probeDied ? "probe died" : "no probe");
+        EXPECT_TRUE(device.PlayerLoaded());
+    }
 }
 
 }  // namespace

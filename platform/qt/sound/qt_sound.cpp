@@ -1,12 +1,20 @@
-// RIFF WAVE parsing and playing through the default audio output.
-#include "platform/qt/qt_sound.h"
+// RIFF WAVE parsing and playing through the default audio output; the sound module's entry points.
+#include "platform/qt/sound/qt_sound.h"
 
 #include <QAudioDevice>
+#include <QAudioFormat>
 #include <QAudioSink>
+#include <QBuffer>
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QMediaDevices>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -24,6 +32,25 @@ std::uint16_t Read16(const BYTE* p)
 constexpr std::uint16_t FormatPcm = 1;
 // Enough audio ahead to ride out a busy moment, short enough that a hit is heard at once.
 constexpr int BufferMs = 60;
+
+class QtWaveOutput : public WaveOutput {
+public:
+    QtWaveOutput() = default;
+    ~QtWaveOutput() override;
+    QtWaveOutput(const QtWaveOutput&) = delete;
+    QtWaveOutput& operator=(const QtWaveOutput&) = delete;
+
+    UINT DeviceCount() const override;
+    bool Caps(WAVEOUTCAPS* caps) const override;
+    bool Play(const BYTE* image, std::size_t size) override;
+    void Stop() override;
+
+private:
+    std::unique_ptr<QAudioSink> sink_;
+    QAudioFormat format_;
+    QByteArray samples_;
+    QBuffer buffer_;
+};
 
 }  // namespace
 
@@ -69,19 +96,17 @@ bool ParseWave(const BYTE* image, std::size_t size, WaveImage* wave)
     return true;
 }
 
-WaveOutput::WaveOutput() = default;
-
-WaveOutput::~WaveOutput()
+QtWaveOutput::~QtWaveOutput()
 {
     Stop();
 }
 
-UINT WaveOutput::DeviceCount() const
+UINT QtWaveOutput::DeviceCount() const
 {
     return static_cast<UINT>(QMediaDevices::audioOutputs().size());
 }
 
-bool WaveOutput::Caps(WAVEOUTCAPS* caps) const
+bool QtWaveOutput::Caps(WAVEOUTCAPS* caps) const
 {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) {
@@ -112,7 +137,7 @@ bool WaveOutput::Caps(WAVEOUTCAPS* caps) const
     return true;
 }
 
-bool WaveOutput::Play(const BYTE* image, std::size_t size)
+bool QtWaveOutput::Play(const BYTE* image, std::size_t size)
 {
     WaveImage wave;
     if (!ParseWave(image, size, &wave)) {
@@ -142,7 +167,7 @@ bool WaveOutput::Play(const BYTE* image, std::size_t size)
     return sink_->error() == QAudio::NoError;
 }
 
-void WaveOutput::Stop()
+void QtWaveOutput::Stop()
 {
     if (sink_) {
         sink_->stop();
@@ -150,4 +175,29 @@ void WaveOutput::Stop()
     if (buffer_.isOpen()) {
         buffer_.close();
     }
+}
+
+WaveOutput* BriskNewWaveOutput()
+{
+    return new QtWaveOutput;
+}
+
+int BriskProbeWaveOutput(int fd)
+{
+    static int argc = 1;
+    static char name[] = "brisk-sound-probe";
+    static char* argv[] = {name, nullptr};
+    // Never deleted: the process ends as soon as the answer is out, and Qt Multimedia's teardown
+    // (the sound server's thread) would only keep the program waiting for its child.
+    new QCoreApplication(argc, argv);
+    const QtWaveOutput* output = new QtWaveOutput;
+    WaveProbeAnswer answer;
+    std::memset(&answer, 0, sizeof answer);
+    answer.devices = output->DeviceCount();
+    answer.haveCaps = answer.devices > 0 && output->Caps(&answer.caps) ? 1 : 0;
+    ssize_t written;
+    do {
+        written = write(fd, &answer, sizeof answer);
+    } while (written < 0 && errno == EINTR);
+    return written == static_cast<ssize_t>(sizeof answer) ? 0 : 1;
 }
