@@ -175,6 +175,8 @@ bool MatchAtRest()
 
 void StartNewGame(BOOL first)
 {
+    // A new game, or a new window, plays its first tick whatever the last one left.
+    restRecorded = false;
     GameTable* table = MainTable();
     Body& puck = table->match.puck;
     puck.nextX = 0;
