@@ -8,6 +8,8 @@
 #include "sim/physics.h"
 #include "sim/table_geometry.h"
 
+#include <optional>
+
 namespace {
 
 constexpr std::int32_t PlayerServeY = -1500000;
@@ -19,8 +21,7 @@ constexpr std::uint32_t ServeClearance = 640000;
 constexpr std::uint16_t ComputerServeDelay = 1000;
 
 // The match as the last tick left it, when that tick found it at rest; see MatchAtRest.
-bool restRecorded = false;
-Match restingMatch{};
+std::optional<Match> restingMatch;
 
 // The same bodies, scores and state, whatever the tick clock says.
 bool SameMatch(const Match& a, const Match& b)
@@ -132,7 +133,7 @@ void RunTick(WPARAM timerId)
     if (timerId != TickTimerId || paused || table == nullptr || AcceptTick(&table->match) == 0) {
         return;
     }
-    restRecorded = false;
+    restingMatch.reset();
     const Match before = table->match;
     switch (table->match.matchState) {
         case WaitingForServe:
@@ -161,7 +162,6 @@ void RunTick(WPARAM timerId)
     const Match& now = table->match;
     if (now.matchState == InPlay && now.puck.speed == 0 && SameMatch(before, now) &&
         OpponentWaiting(&now)) {
-        restRecorded = true;
         restingMatch = now;
     }
 }
@@ -169,14 +169,14 @@ void RunTick(WPARAM timerId)
 bool MatchAtRest()
 {
     const GameTable* table = MainTable();
-    return restRecorded && table != nullptr && SameMatch(restingMatch, table->match) &&
+    return restingMatch && table != nullptr && SameMatch(*restingMatch, table->match) &&
            OpponentWaiting(&table->match);
 }
 
 void StartNewGame(BOOL first)
 {
     // A new game, or a new window, plays its first tick whatever the last one left.
-    restRecorded = false;
+    restingMatch.reset();
     GameTable* table = MainTable();
     Body& puck = table->match.puck;
     puck.nextX = 0;

@@ -60,9 +60,7 @@ def main():
                 b.exit()
                 ticks[name] += b.ticks([(start, end)])
                 # How much the puck moved decides most of the cost: print it with each round.
-                accepted = sum(1 for line in open(b.out.name) if line.startswith("tick ") and
-                               start <= int(line.split()[1]) / 1e9 <= end)
-                print(f"round {r} {name}: CPU {cpu[name][-1]:.2f} %, {accepted} ticks, "
+                print(f"round {r} {name}: CPU {cpu[name][-1]:.2f} %, {b.accepted} ticks, "
                       f"{b.moving} with the puck moving", flush=True)
     finally:
         for p in running:

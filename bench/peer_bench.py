@@ -188,6 +188,7 @@ class Brisk:
             if f and f[0] == "tick":
                 stamps.append((int(f[1]) / 1e9, f[3] == "1"))
         inside = [(t, moving) for t, moving in stamps if any(s <= t <= e for s, e in spans)]
+        self.accepted = len(inside)
         self.moving = sum(1 for _, moving in inside if moving)  # proof that it was played
         out = []
         for (a, a_moving), (b, b_moving) in zip(stamps, stamps[1:]):
