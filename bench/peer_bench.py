@@ -16,7 +16,8 @@ Printed, with the ratio Brisk / tuxpuck where the peer has the figure:
   CPU with nothing moving and no input (Brisk's fresh game, tuxpuck's title menu)
   CPU with Brisk's menu open (the match paused)
   Brisk's start to first frame (tools/frameprobe), median of several starts
-  peak memory (VmHWM), Brisk at 640 x 480
+  peak memory (VmHWM), Brisk at 640 x 480, and that of a bare Qt Widgets window of the same
+  size with a menu bar (bench/qt_floor.cpp), the least a program built on Qt Widgets can take
   Brisk's accepted tick intervals during play (tools/tickprobe)
   mouse-to-screen latency: a synthetic pointer move (XTest) to the first moment the screen
   around the player's paddle differs, read back from the X server
@@ -278,6 +279,7 @@ def main():
 
     tickprobe = program("brisk_tickprobe", "tools/tickprobe")
     frameprobe = program("brisk_frameprobe", "tools/frameprobe")
+    floor = program("brisk_qt_floor", "bench")
     work = tempfile.mkdtemp(prefix="brisk-peer-")
     load_before = open("/proc/loadavg").read().split()[:3]
     xvfb = subprocess.Popen(["Xvfb", a.display, "-screen", "0", "2560x1440x24", "-nolisten", "tcp"],
@@ -357,6 +359,14 @@ def main():
         r["peak tux"] = peak_kb(tux.proc.pid) / 1024
         mid.exit()
         tux.stop()
+        bare = subprocess.Popen([floor], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                env=dict(os.environ, XDG_CONFIG_HOME=work))
+        procs.append(bare)
+        xdo("search", "--sync", "--pid", bare.pid, "--name", "^Qt floor$")
+        time.sleep(1)
+        r["peak floor"] = peak_kb(bare.pid) / 1024
+        bare.kill()
+        bare.wait()
 
         print("start to first frame", file=sys.stderr)
         r["first frame"] = frame_times(frameprobe, work, a.starts)
@@ -399,6 +409,8 @@ def main():
         f"{max(r['first frame']):.0f} ms)", statistics.median(r["first frame"]), unit="ms",
         digits=1)
     row("peak memory (VmHWM), Brisk at 640 x 480", r["peak brisk"], r["peak tux"], "MB", 1)
+    row("peak memory, a bare Qt Widgets window with a menu bar at 640 x 480 (Brisk / it)",
+        r["peak brisk"], r["peak floor"], "MB", 1)
     t = r["ticks"] or [float("nan")]
     row(f"accepted tick interval median ({len(r['ticks'])} intervals, {r['moving']} ticks "
         "with the puck moving)", statistics.median(t),

@@ -5,6 +5,7 @@
 #include "platform/resource.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -157,6 +159,51 @@ void ClientView::paintEvent(QPaintEvent* event)
     if (onPainted) {
         onPainted();
     }
+}
+
+bool ClientView::PaintNow(const QRegion& region)
+{
+    QWidget* top = window();
+    QBackingStore* store = top->backingStore();
+    QWindow* native = top->windowHandle();
+    if (store == nullptr || native == nullptr || !native->isExposed() || !isVisible() ||
+        devicePixelRatioF() != 1.0 || store->size() != top->size()) {
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    const COLORREF* pixels = GetWindowPixels(hwnd_, &width, &height);
+    const QRegion wanted = region & rect();
+    if (pixels == nullptr || !(wanted - QRect(0, 0, width, height)).isEmpty()) {
+        return false;
+    }
+    const QPoint offset = mapTo(top, QPoint(0, 0));
+    const QRegion target = wanted.translated(offset);
+    store->beginPaint(target);
+    QPaintDevice* device = store->paintDevice();
+    QImage* image = device != nullptr && device->devType() == QInternal::Image
+                        ? static_cast<QImage*>(device)
+                        : nullptr;
+    if (image == nullptr || image->devicePixelRatio() != 1.0 ||
+        (image->format() != QImage::Format_RGB32 &&
+         image->format() != QImage::Format_ARGB32_Premultiplied) ||
+        !image->rect().contains(target.boundingRect())) {
+        store->endPaint();
+        return false;
+    }
+    for (const QRect& r : wanted) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(image->scanLine(y + offset.y()));
+            ConvertRow(pixels + static_cast<std::size_t>(y) * width + r.left(),
+                       row + r.left() + offset.x(), r.width());
+        }
+    }
+    store->endPaint();
+    store->flush(target, native);
+    if (onPainted) {
+        onPainted();
+    }
+    return true;
 }
 
 void ClientView::resizeEvent(QResizeEvent* event)
@@ -323,7 +370,9 @@ void QtWindow::FlushPresents()
 {
     presentTimer_.stop();
     if (!pendingPresent_.isEmpty()) {
-        client_->update(pendingPresent_);
+        if (!client_->PaintNow(pendingPresent_)) {
+            client_->update(pendingPresent_);
+        }
         pendingPresent_ = QRegion();
     }
 }

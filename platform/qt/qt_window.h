@@ -28,6 +28,12 @@ public:
     std::function<void()> onInput;    // a mouse event was reported
     std::function<void()> onPainted;  // a paint reached the backing store
 
+    // Writes the region of the core's pixels straight into the window's backing store and sends
+    // it to the screen, without a trip through Qt's repaint; false, with nothing done, where
+    // that cannot be: not exposed yet, a size change on its way, a scaled screen, a part the
+    // core's buffer does not cover, a store of another kind.
+    bool PaintNow(const QRegion& region);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -42,7 +48,8 @@ private:
 
     HWND hwnd_;
     PointerControl& pointer_;
-    std::vector<std::uint32_t> band_;  // pixels on their way from the core's buffer to the backing store
+    // Pixels on their way from the core's buffer to the backing store in a repaint.
+    std::vector<std::uint32_t> band_;
 };
 
 class QtWindow : public QMainWindow {

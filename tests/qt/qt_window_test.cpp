@@ -3,6 +3,7 @@
 // mouse control, full screen, losing activity by a minimise, the close button.
 #include "qt_test_support.h"
 
+#include <QBackingStore>
 #include <QCursor>
 #include <QIcon>
 #include <QImage>
@@ -92,23 +93,23 @@ TEST_F(QtWindowTest, ShowsThePixelsDrawnIntoTheWindow)
     }
 }
 
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
+// The colour at a client point in the window's backing store: what was last sent to the screen.
+QColor Sent(QWidget* client, QPoint at)
+{
+    QBackingStore* store = client->window()->backingStore();
+    QPaintDevice* device = store != nullptr ? store->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return QColor();
     }
-};
+    return static_cast<QImage*>(device)->pixelColor(client->mapTo(client->window(), at));
+}
 
 // A frame that only carries the game's motion waits for the next display refresh, so that the
-// game's 200 ticks a second do not each cost a repaint; a frame after mouse input goes at once.
+// game's 200 ticks a second do not each cost a frame; a frame after mouse input goes at once.
+// Frames are written into the backing store as they go, with no repaint of the view.
 TEST_F(QtWindowTest, MotionFramesWaitForTheRefreshButFramesAfterInputDoNot)
 {
     ShowAndSettle();
-    PaintCounter counter;
-    client->installEventFilter(&counter);
     const RECT spot{10, 10, 20, 20};
     auto drawAndPump = [&](int gray) {
         HDC dc = GetDC(hwnd);
@@ -118,25 +119,26 @@ TEST_F(QtWindowTest, MotionFramesWaitForTheRefreshButFramesAfterInputDoNot)
         ReleaseDC(hwnd, dc);
         QCoreApplication::processEvents();
     };
+    const QColor gray10(10, 10, 10);
+    const QColor gray20(20, 20, 20);
+    const QColor gray30(30, 30, 30);
 
     drawAndPump(10);  // long after the last frame: shown at once
-    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(Sent(client, QPoint(15, 15)), gray10);
+    EXPECT_EQ(Sent(client, QPoint(9, 15)), Sent(client, QPoint(25, 25))) << "only the spot changed";
     QElapsedTimer sinceFrame;
     sinceFrame.start();
     drawAndPump(20);
     if (sinceFrame.elapsed() < 10) {  // a busy machine may have let the refresh pass already
-        EXPECT_EQ(counter.paints, 1);
+        EXPECT_EQ(Sent(client, QPoint(15, 15)), gray10);
     }
-    ASSERT_TRUE(PumpUntil([&] { return counter.paints == 2; }, 500));
-    EXPECT_EQ(client->grab().toImage().pixelColor(15, 15), QColor(20, 20, 20));
+    ASSERT_TRUE(PumpUntil([&] { return Sent(client, QPoint(15, 15)) == gray20; }, 500));
 
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), client->mapToGlobal(QPointF(5, 5)),
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(client, &move);
-    const int paintsBefore = counter.paints;  // grab() painted too
     drawAndPump(30);
-    EXPECT_EQ(counter.paints, paintsBefore + 1);
-    client->removeEventFilter(&counter);
+    EXPECT_EQ(Sent(client, QPoint(15, 15)), gray30);
 }
 
 TEST_F(QtWindowTest, ShowsTheClassIconWithItsClearPixels)
