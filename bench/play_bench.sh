@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Plays Brisk for 20 s under Xvfb and reports its CPU use, the accepted ticks per second and the
-# median and 99th percentile interval between accepted ticks.
+# median and 99th percentile interval between accepted ticks with the puck in motion.
 #
 # Usage: bench/play_bench.sh [build-dir]   (default build-bench; needs Qt, Xvfb, xdotool)
 #
@@ -97,7 +97,11 @@ play = [t for t in ticks if start <= t[0] <= end]
 if len(play) < 2:
     sys.exit("too few accepted ticks recorded")
 wall = (end - start) / 1e9
-intervals = sorted((b[0] - a[0]) / 1e6 for a, b in zip(play, play[1:]))
+# Between ticks with the puck in motion only: while everything stands still the game offers no
+# ticks (the next input brings one), so the gaps of such a rest are not tick intervals.
+intervals = sorted((b[0] - a[0]) / 1e6 for a, b in zip(play, play[1:]) if a[2] and b[2])
+if not intervals:
+    sys.exit("the puck never moved in two ticks running")
 def pct(p):
     return intervals[min(len(intervals) - 1, int(p / 100 * len(intervals)))]
 moving = sum(t[2] for t in play) / len(play)
