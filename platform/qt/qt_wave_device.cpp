@@ -16,10 +16,6 @@
 
 namespace {
 
-// A sound server that does not answer within this time is taken for no device, as Qt would hang
-// on it in this process otherwise.
-constexpr int ProbeTimeoutMs = 3000;
-
 constexpr const char* ModuleName = "brisk-sound.so";
 
 std::string FindModule()
@@ -81,7 +77,10 @@ SoundProbe StartSoundProbe()
     return {pid, fds[0]};
 }
 
-WaveDevice::WaveDevice(SoundProbe probe) : probe_(probe) {}
+WaveDevice::WaveDevice(SoundProbe probe, int answerTimeoutMs)
+    : probe_(probe), answerTimeoutMs_(answerTimeoutMs)
+{
+}
 
 WaveDevice::~WaveDevice()
 {
@@ -107,7 +106,7 @@ bool WaveDevice::Answered()
         auto* bytes = reinterpret_cast<char*>(&answer_);
         pollfd waiting{probe_.fd, POLLIN, 0};
         while (got < sizeof answer_) {
-            const int ready = poll(&waiting, 1, ProbeTimeoutMs);
+            const int ready = poll(&waiting, 1, answerTimeoutMs_);
             if (ready < 0 && errno == EINTR) {
                 continue;
             }

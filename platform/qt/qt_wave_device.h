@@ -26,8 +26,12 @@ const char* SoundModulePath();
 
 class WaveDevice {
 public:
+    // A probe whose sound server does not answer within this time is ended, and the question
+    // asked in this process.
+    static constexpr int ProbeTimeoutMs = 3000;
+
     // Without a probe the module is loaded in this process at the first question.
-    explicit WaveDevice(SoundProbe probe);
+    explicit WaveDevice(SoundProbe probe, int answerTimeoutMs = ProbeTimeoutMs);
     ~WaveDevice();
     WaveDevice(const WaveDevice&) = delete;
     WaveDevice& operator=(const WaveDevice&) = delete;
@@ -44,6 +48,7 @@ private:
     WaveOutput* Player();
 
     SoundProbe probe_;
+    int answerTimeoutMs_;
     bool answered_ = false;
     WaveProbeAnswer answer_{};
     std::unique_ptr<WaveOutput> player_;

@@ -8,8 +8,10 @@
 #include <QAudioDevice>
 #include <QMediaDevices>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -215,6 +217,31 @@ TEST(WaveDeviceTest, WithoutAnAnswerAsksQtMultimediaHere)
         EXPECT_EQ(device.DeviceCount(), outputs) << (probeDied ? "probe died" : "no probe");
         EXPECT_TRUE(device.PlayerLoaded());
     }
+}
+
+// A sound server that hangs leaves the probe without an answer: the program does not wait on it
+// past the time-out, ends it, and asks in this process instead.
+TEST(WaveDeviceTest, AProbeThatDoesNotAnswerIsEndedAndTheQuestionAskedHere)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        pause();  // holds the pipe open and never writes
+        _exit(0);
+    }
+    close(fds[1]);
+    const UINT outputs = static_cast<UINT>(QMediaDevices::audioOutputs().size());
+    {
+        WaveDevice device(SoundProbe{child, fds[0]}, 50);
+        EXPECT_EQ(device.DeviceCount(), outputs);
+        EXPECT_TRUE(device.PlayerLoaded());
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, WNOHANG), -1) << "the probe was ended and reaped";
+    }
+    EXPECT_EQ(kill(child, 0), -1);
 }
 
 }  // namespace
