@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_session_bus.h"
 #include "platform/qt/qt_wave_device.h"
 
 #include <QApplication>
@@ -20,6 +21,10 @@ namespace {
 
 constexpr const char* NoDisplay =
     "brisk: cannot connect to a display (is DISPLAY or WAYLAND_DISPLAY set?)\n";
+
+// A working bus answers in a few milliseconds; one that takes longer than this is taken for
+// stuck, and only accessibility goes without it.
+constexpr int SessionBusAnswerMs = 500;
 
 bool showQtMessages = false;
 bool openingDisplay = false;  // while QApplication connects to the display
@@ -130,8 +135,12 @@ int RunQtProgram(int argc, char** argv, const QtProgram& program, const Resource
     ChooseLightEventPaths();
     // Before QApplication: the probe is forked while this process has one thread.
     const SoundProbe soundProbe = StartSoundProbe();
+    SessionBusProbe busProbe = StartSessionBusProbe();
     QCoreApplication::setApplicationName(QStringLiteral("brisk"));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(program.version));
+    // The menu bar stays in the window: a global menu is asked for on the session bus, and a
+    // bus that never answers would hold the window back for good.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     // The command line was read already; Qt gets none of it.
     int qtArgc = argc > 0 ? 1 : 0;
     openingDisplay = true;
@@ -146,6 +155,11 @@ int RunQtProgram(int argc, char** argv, const QtProgram& program, const Resource
     QGuiApplication::setDesktopFileName(id);
     QApplication::setWindowIcon(DesktopIcon(id));
     SetUntitledCaption(QString::fromUtf8(program.caption));
+    // Qt first asks the session bus when the window is shown; the answer had the whole start of
+    // Qt to come.
+    if (!SettleSessionBus(&busProbe, SessionBusAnswerMs) && showQtMessages) {
+        std::fputs("brisk: the session bus does not answer; going on without it\n", stderr);
+    }
 
     static char programInstance;
     int result = 0;
