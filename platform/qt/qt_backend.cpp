@@ -96,7 +96,10 @@ constexpr std::uint8_t XcbDestroyNotifyCode = 17;
 // button would, so that the program ends the usual way.
 class NativeDestroyWatch : public QAbstractNativeEventFilter {
 public:
-    explicit NativeDestroyWatch(std::function<HWND(WId)> find) : find_(std::move(find)) {}
+    NativeDestroyWatch(std::function<HWND(WId)> find, std::function<void(HWND)> close)
+        : find_(std::move(find)), close_(std::move(close))
+    {
+    }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
@@ -108,13 +111,14 @@ public:
             return false;
         }
         if (HWND hwnd = find_(static_cast<WId>(event->window))) {
-            InputClose(hwnd);
+            close_(hwnd);
         }
         return false;
     }
 
 private:
     std::function<HWND(WId)> find_;
+    std::function<void(HWND)> close_;
 };
 
 QtBackend::QtBackend(SoundProbe soundProbe) : wave_(std::make_unique<WaveDevice>(soundProbe))
@@ -125,7 +129,8 @@ QtBackend::QtBackend(SoundProbe soundProbe) : wave_(std::make_unique<WaveDevice>
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
     destroyWatch_ =
-        std::make_unique<NativeDestroyWatch>([this](WId id) { return WindowOfNativeId(id); });
+        std::make_unique<NativeDestroyWatch>([this](WId id) { return WindowOfNativeId(id); },
+                                             [this](HWND hwnd) { CloseRequested(hwnd); });
     QCoreApplication::instance()->installNativeEventFilter(destroyWatch_.get());
     clock_.start();
     // Losing the focus to another program is the program's to know; moving it between its own
@@ -227,6 +232,36 @@ HWND QtBackend::WindowOfNativeId(WId id) const
         }
     }
     return nullptr;
+}
+
+void QtBackend::CloseRequested(HWND hwnd)
+{
+    closing_ = true;
+    // Each box's modal call returns when the core's loop next runs; the close waits behind it.
+    for (auto it = boxes_.rbegin(); it != boxes_.rend(); ++it) {
+        if (*it != nullptr) {
+            (*it)->reject();
+        }
+    }
+    InputClose(hwnd);
+}
+
+void QtBackend::CloseAll()
+{
+    // A resize the display reported just before must reach the core first, so that the size
+    // the program keeps is the one the user last saw.
+    QGuiApplication::sync();
+    std::vector<HWND> open;
+    for (const auto& [hwnd, window] : windows_) {
+        window->ReportGeometryNow();
+        open.push_back(hwnd);
+    }
+    for (HWND hwnd : open) {
+        CloseRequested(hwnd);
+    }
+    if (open.empty()) {
+        PostQuitMessage(0);
+    }
 }
 
 void QtBackend::BuryDeadWindows()
@@ -403,6 +438,13 @@ void QtBackend::Reactivate(QWidget* window)
 
 int QtBackend::MessageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
+    if (closing_) {
+        // Nobody is left to answer: Cancel or No, and said at the terminal if it was a failure.
+        if ((type & 0xF0) == MB_ICONEXCLAMATION || (type & 0xF0) == 0x10) {
+            std::fprintf(stderr, "brisk: %s\n", text);
+        }
+        return (type & 0xF) == MB_YESNO ? IDNO : IDOK;
+    }
     GeometryHold hold(OwnerWindow(owner));
     QPointer<QWidget> parent = DialogParent(owner);
     QMessageBox box(parent);
@@ -424,7 +466,9 @@ int QtBackend::MessageBox(HWND owner, const char* text, const char* caption, UIN
     } else {
         box.setEscapeButton(box.addButton(QMessageBox::Ok));
     }
+    boxes_.emplace_back(&box);
     box.exec();
+    std::erase_if(boxes_, [&box](const QPointer<QDialog>& b) { return b == &box || b == nullptr; });
     Reactivate(parent);
     if (yes == nullptr) {
         return IDOK;
@@ -434,6 +478,9 @@ int QtBackend::MessageBox(HWND owner, const char* text, const char* caption, UIN
 
 bool QtBackend::ChooseColor(HWND owner, HWND chooser, COLORREF* color, COLORREF custom[16])
 {
+    if (closing_) {
+        return false;
+    }
     for (int i = 0; i < 16; ++i) {
         QColorDialog::setCustomColor(i, ToQColor(custom[i]));
     }
@@ -447,7 +494,10 @@ bool QtBackend::ChooseColor(HWND owner, HWND chooser, COLORREF* color, COLORREF 
     if (GetWindowText(chooser, title, sizeof title) > 0) {
         dialog.setWindowTitle(QString::fromUtf8(title));
     }
+    boxes_.emplace_back(&dialog);
     const bool chosen = dialog.exec() == QDialog::Accepted;
+    std::erase_if(boxes_,
+                  [&dialog](const QPointer<QDialog>& b) { return b == &dialog || b == nullptr; });
     Reactivate(parent);
     // Custom colours the user edited stay edited, whichever button closed the chooser.
     for (int i = 0; i < 16; ++i) {

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_end_signals.h"
 #include "platform/qt/qt_session_bus.h"
 #include "platform/qt/qt_wave_device.h"
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -26,7 +28,12 @@ constexpr const char* NoDisplay =
 // stuck, and only accessibility goes without it.
 constexpr int SessionBusAnswerMs = 500;
 
+constexpr const char* LostDisplay = "brisk: lost the connection to the display\n";
+
 bool showQtMessages = false;
+// Set while winMain runs: an exit() from inside it is Qt's, when the display went away (Qt
+// says so in a warning and ends the process at once).
+bool programRunning = false;
 bool openingDisplay = false;  // while QApplication connects to the display
 
 // Qt and its plugins talk a lot on a normal start (runtime directory, sound server, fonts);
@@ -44,6 +51,17 @@ void FilterQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
     if (type == QtFatalMsg && !showQtMessages) {
         std::fprintf(stderr, "brisk: %s\n", qPrintable(text));
     }
+}
+
+// What the program would have written at its end still goes to its file, and the user is told
+// in one line why it ended.
+void EndWithoutDisplay()
+{
+    if (!std::exchange(programRunning, false)) {
+        return;
+    }
+    InputEndSession();
+    std::fputs(LostDisplay, stderr);
 }
 
 // A platform plugin is there when its library is in one of Qt's plugin folders.
@@ -167,7 +185,11 @@ int RunQtProgram(int argc, char** argv, const QtProgram& program, const Resource
         QtBackend backend(soundProbe);
         SetBackend(&backend);
         SetResourceScript(resources);
+        const EndSignalWatch endSignals([&backend] { backend.CloseAll(); });
+        std::atexit(EndWithoutDisplay);
+        programRunning = true;
         result = winMain(reinterpret_cast<HINSTANCE>(&programInstance), nullptr, "", SW_SHOWNORMAL);
+        programRunning = false;
         SetBackend(nullptr);
     }
     return result;
