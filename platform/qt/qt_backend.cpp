@@ -264,6 +264,14 @@ void QtBackend::CloseAll()
     }
 }
 
+void QtBackend::EndSession()
+{
+    for (const auto& [hwnd, window] : windows_) {
+        window->ReportGeometryNow();
+    }
+    InputEndSession();
+}
+
 void QtBackend::BuryDeadWindows()
 {
     for (QPointer<DialogMirror>& dialog : deadDialogs_) {

@@ -51,6 +51,9 @@ public:
     // The same for every top-level window, after the display's latest news (a resize) is in;
     // with no window left, the program's loop is told to quit.
     void CloseAll();
+    // The display is gone and the process ends now: sizes still settling are reported, and the
+    // windows keep what they must (WM_ENDSESSION).
+    void EndSession();
 
     DWORD Now() override;
     void Pump(bool wait, int timeoutMs) override;

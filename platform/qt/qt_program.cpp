@@ -13,6 +13,8 @@
 #include <QIcon>
 #include <QLibraryInfo>
 
+#include <dlfcn.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -31,9 +33,10 @@ constexpr int SessionBusAnswerMs = 500;
 constexpr const char* LostDisplay = "brisk: lost the connection to the display\n";
 
 bool showQtMessages = false;
-// Set while winMain runs: an exit() from inside it is Qt's, when the display went away (Qt
-// says so in a warning and ends the process at once).
+// Set while winMain runs: an exit() from inside it is Qt's or Xlib's, when the display went
+// away (each ends the process at once).
 bool programRunning = false;
+QtBackend* runningBackend = nullptr;
 bool openingDisplay = false;  // while QApplication connects to the display
 
 // Qt and its plugins talk a lot on a normal start (runtime directory, sound server, fonts);
@@ -60,8 +63,29 @@ void EndWithoutDisplay()
     if (!std::exchange(programRunning, false)) {
         return;
     }
-    InputEndSession();
+    runningBackend->EndSession();
     std::fputs(LostDisplay, stderr);
+}
+
+// Xlib, which Qt's X11 plugin uses beside xcb, has words of its own for a lost server before
+// it ends the process; the program's one line is said at the exit instead.
+int QuietDisplayLoss(void*)
+{
+    return 0;  // Xlib then ends the process with exit code 1
+}
+
+void QuietenXlib()
+{
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (xlib == nullptr) {
+        return;  // not on X11
+    }
+    using IOErrorHandler = int (*)(void*);
+    using SetIOErrorHandler = IOErrorHandler (*)(IOErrorHandler);
+    if (auto set = reinterpret_cast<SetIOErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"))) {
+        set(QuietDisplayLoss);
+    }
+    dlclose(xlib);
 }
 
 // A platform plugin is there when its library is in one of Qt's plugin folders.
@@ -187,9 +211,12 @@ int RunQtProgram(int argc, char** argv, const QtProgram& program, const Resource
         SetResourceScript(resources);
         const EndSignalWatch endSignals([&backend] { backend.CloseAll(); });
         std::atexit(EndWithoutDisplay);
+        QuietenXlib();
+        runningBackend = &backend;
         programRunning = true;
         result = winMain(reinterpret_cast<HINSTANCE>(&programInstance), nullptr, "", SW_SHOWNORMAL);
         programRunning = false;
+        runningBackend = nullptr;
         SetBackend(nullptr);
     }
     return result;
