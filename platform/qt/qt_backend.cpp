@@ -20,10 +20,14 @@
 #include <QSettings>
 #include <QTextBrowser>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -89,15 +93,76 @@ struct XcbDestroyNotify {
 };
 constexpr std::uint8_t XcbDestroyNotifyCode = 17;
 
+// A window manager's request to close a window: WM_PROTOCOLS with WM_DELETE_WINDOW.
+struct XcbClientMessage {
+    std::uint8_t responseType;
+    std::uint8_t format;
+    std::uint16_t sequence;
+    std::uint32_t window;
+    std::uint32_t type;
+    std::uint32_t data32[5];
+};
+constexpr std::uint8_t XcbClientMessageCode = 33;
+
+// The two atoms of the close request, asked of the X server once; zero where there is none.
+struct CloseAtoms {
+    std::uint32_t protocols = 0;
+    std::uint32_t deleteWindow = 0;
+};
+
+CloseAtoms InternCloseAtoms()
+{
+    CloseAtoms atoms;
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                                   : nullptr;
+    void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (x11 == nullptr || x11->connection() == nullptr || xcb == nullptr) {
+        if (xcb != nullptr) {
+            dlclose(xcb);
+        }
+        return atoms;
+    }
+    struct InternReply {
+        std::uint8_t responseType;
+        std::uint8_t pad;
+        std::uint16_t sequence;
+        std::uint32_t length;
+        std::uint32_t atom;
+    };
+    struct InternCookie {
+        unsigned int sequence;
+    };
+    using Intern = InternCookie (*)(xcb_connection_t*, std::uint8_t, std::uint16_t, const char*);
+    using Reply = InternReply* (*)(xcb_connection_t*, InternCookie, void**);
+    auto intern = reinterpret_cast<Intern>(dlsym(xcb, "xcb_intern_atom"));
+    auto reply = reinterpret_cast<Reply>(dlsym(xcb, "xcb_intern_atom_reply"));
+    if (intern != nullptr && reply != nullptr) {
+        auto atom = [&](const char* name) -> std::uint32_t {
+            InternReply* answer = reply(
+                x11->connection(),
+                intern(x11->connection(), 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+                nullptr);
+            const std::uint32_t value = answer != nullptr ? answer->atom : 0;
+            std::free(answer);
+            return value;
+        };
+        atoms.protocols = atom("WM_PROTOCOLS");
+        atoms.deleteWindow = atom("WM_DELETE_WINDOW");
+    }
+    dlclose(xcb);
+    return atoms;
+}
+
 }  // namespace
 
 // A native window destroyed from outside (xdotool windowclose, a killed window manager's
 // client list) leaves the program nothing to show: it closes the core window as the close
-// button would, so that the program ends the usual way.
+// button would, so that the program ends the usual way. The window manager's close request is
+// taken here too: Qt drops it while a box is open over the window.
 class NativeDestroyWatch : public QAbstractNativeEventFilter {
 public:
     NativeDestroyWatch(std::function<HWND(WId)> find, std::function<void(HWND)> close)
-        : find_(std::move(find)), close_(std::move(close))
+        : find_(std::move(find)), close_(std::move(close)), atoms_(InternCloseAtoms())
     {
     }
 
@@ -106,12 +171,24 @@ public:
         if (type != "xcb_generic_event_t") {
             return false;
         }
-        const auto* event = static_cast<const XcbDestroyNotify*>(message);
-        if ((event->responseType & 0x7F) != XcbDestroyNotifyCode) {
+        const std::uint8_t code =
+            static_cast<const XcbDestroyNotify*>(message)->responseType & 0x7F;
+        if (code == XcbDestroyNotifyCode) {
+            const auto* event = static_cast<const XcbDestroyNotify*>(message);
+            if (HWND hwnd = find_(static_cast<WId>(event->window))) {
+                close_(hwnd);
+            }
             return false;
         }
-        if (HWND hwnd = find_(static_cast<WId>(event->window))) {
-            close_(hwnd);
+        if (code == XcbClientMessageCode && atoms_.deleteWindow != 0) {
+            const auto* event = static_cast<const XcbClientMessage*>(message);
+            if (event->format == 32 && event->type == atoms_.protocols &&
+                event->data32[0] == atoms_.deleteWindow) {
+                if (HWND hwnd = find_(static_cast<WId>(event->window))) {
+                    close_(hwnd);
+                    return true;
+                }
+            }
         }
         return false;
     }
@@ -119,6 +196,7 @@ public:
 private:
     std::function<HWND(WId)> find_;
     std::function<void(HWND)> close_;
+    CloseAtoms atoms_;
 };
 
 QtBackend::QtBackend(SoundProbe soundProbe) : wave_(std::make_unique<WaveDevice>(soundProbe))

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The real brisk program in an environment that does not cooperate: a session bus that accepts
 # and never answers, the signals a terminal or a session sends, the display going away under it,
-# its window closed from outside with the colour chooser open, and a flood of random input.
+# its window closed from outside or by the window manager with a box open over it, and a flood
+# of random input.
 # Each scenario has an Xvfb display and a settings directory of its own.
 #
 # Usage: tests/e2e/hostile_env.sh BRISK ARTIFACT-DIR [SCENARIO...]
 # (scenarios: stuck_session_bus end_by_signal_TERM end_by_signal_INT end_by_signal_HUP
-# display_lost close_under_chooser flood; all by default)
+# display_lost windowclose_under_chooser wm_close_under_chooser wm_close_under_dialog flood; all
+# by default)
 #
 # Prints one line per check and 'N passed, N failed'; exits non-zero on any failure. A failed
 # check keeps the program's output and its settings file under ARTIFACT-DIR/<scenario>/.
@@ -222,38 +224,60 @@ display_lost() {
         test "$(setting WindowWidth)" = 520 -a "$(setting WindowHeight)" = "$want_height"
 }
 
-# The main window closed from outside while the colour chooser is open over it.
-close_under_chooser() {
-    begin close-under-chooser openbox || return
+# close_under BOX HOW: the main window closed from outside while BOX (chooser: the colour
+# chooser; dialog: Options > Opponent) is open over it; HOW is windowclose (xdotool destroys the
+# native window) or wm (the window manager's close, as its close button gives it).
+close_under() {
+    local box=$1 how=$2 x y w h title opened start end_ms bound
+    begin "$how-under-$box" openbox || return
     launch
     if ! main_window 60; then
         fail "the window shows" "none within 60 s"
         return
     fi
-    local x y w h chooser start end_ms bound
-    eval "$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print "x=" $NF}
-        /Absolute upper-left Y/ {print "y=" $NF} /^ *Width:/ {print "w=" $NF}
-        /^ *Height:/ {print "h=" $NF}')"
-    # A quarter in from the left on the centre row is the playing surface.
-    xdotool mousemove $((x + w / 4)) $((y + h / 2)) click 3
-    chooser=$(timeout 30 xdotool search --sync --onlyvisible --name '^TableSurfaceColor$' \
-        2>/dev/null | head -1)
-    if [ -z "$chooser" ]; then
-        fail "a right click opens the colour chooser" "no chooser within 30 s"
+    if [ "$box" = chooser ]; then
+        eval "$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print "x=" $NF}
+            /Absolute upper-left Y/ {print "y=" $NF} /^ *Width:/ {print "w=" $NF}
+            /^ *Height:/ {print "h=" $NF}')"
+        # A quarter in from the left on the centre row is the playing surface.
+        xdotool mousemove $((x + w / 4)) $((y + h / 2)) click 3
+        title=TableSurfaceColor
+    else
+        focus_main
+        xdotool key alt+o
+        eventually 30 popup_open
+        xdotool key o
+        title="Opponent Options"
+    fi
+    opened=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" 2>/dev/null |
+        head -1)
+    if [ -z "$opened" ]; then
+        fail "\"$title\" opens" "not within 30 s"
         return
     fi
-    start=$(now_ms)
-    xdotool windowclose "$window" 2>/dev/null
+    # Timed from the request: Python alone can take a second to start on a busy machine.
+    if [ "$how" = wm ]; then
+        python3 "$here/wm_close.py" "$window"
+        start=$(now_ms)
+    else
+        start=$(now_ms)
+        xdotool windowclose "$window" 2>/dev/null
+    fi
     if ! ended 30; then
-        fail "closing the main window under the chooser ends the program" "still running 30 s later"
+        fail "a $how close of the main window under \"$title\" ends the program" \
+            "still running 30 s later"
         return
     fi
     end_ms=$(($(now_ms) - start))
     bound=$(scaled 1000)
-    check "closing the main window under the chooser ends the program in $end_ms ms (bound $bound ms)" \
+    check "a $how close of the main window under \"$title\" ends the program in $end_ms ms (bound $bound ms)" \
         "$end_ms ms" test "$end_ms" -le "$bound"
     check "... with exit code 0" "exit code $exit_code" test "$exit_code" -eq 0
 }
+
+windowclose_under_chooser() { close_under chooser windowclose; }
+wm_close_under_chooser() { close_under chooser wm; }
+wm_close_under_dialog() { close_under dialog wm; }
 
 # The modal windows over the main window: dialogs whose WM_TRANSIENT_FOR is the main window (a
 # box a dialog opens over itself is that dialog's own).
@@ -354,7 +378,8 @@ mkdir -p "$artifacts"
 measure_load
 scenarios=("${@:3}")
 [ ${#scenarios[@]} -gt 0 ] || scenarios=(stuck_session_bus end_by_signal_TERM end_by_signal_INT
-    end_by_signal_HUP display_lost close_under_chooser flood)
+    end_by_signal_HUP display_lost windowclose_under_chooser wm_close_under_chooser
+    wm_close_under_dialog flood)
 for run in "${scenarios[@]}"; do
     "$run"
     stop_processes
