@@ -315,7 +315,8 @@ HWND QtBackend::WindowOfNativeId(WId id) const
 void QtBackend::CloseRequested(HWND hwnd)
 {
     closing_ = true;
-    // Each box's modal call returns when the core's loop next runs; the close waits behind it.
+    // A rejected box's modal call returns as soon as Qt's loop runs again; the close is queued
+    // behind it, so whatever asked for the box hears Cancel or No first.
     for (auto it = boxes_.rbegin(); it != boxes_.rend(); ++it) {
         if (*it != nullptr) {
             (*it)->reject();

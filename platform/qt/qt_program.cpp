@@ -210,7 +210,7 @@ int RunQtProgram(int argc, char** argv, const QtProgram& program, const Resource
         SetBackend(&backend);
         SetResourceScript(resources);
         const EndSignalWatch endSignals([&backend] { backend.CloseAll(); });
-        std::atexit(EndWithoutDisplay);
+        [[maybe_unused]] static const bool endRegistered = std::atexit(EndWithoutDisplay) == 0;
         QuietenXlib();
         runningBackend = &backend;
         programRunning = true;
