@@ -147,7 +147,9 @@ stuck_session_bus() {
     fi
     local start window_ms menu_ms bound
     start=$(now_ms)
-    launch DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+    # With a desktop's theme and input method named, both of which may speak to the bus.
+    launch DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus" XDG_CURRENT_DESKTOP=GNOME \
+        QT_IM_MODULE=ibus
     if ! main_window 60; then
         fail "the window shows with a stuck session bus" "none within 60 s"
         return
@@ -167,7 +169,10 @@ stuck_session_bus() {
     bound=$(scaled 1000)
     check "with a stuck session bus the Options menu opens in $menu_ms ms (bound $bound ms)" \
         "$menu_ms ms" test "$menu_ms" -le "$bound"
-    xdotool key Escape
+    # A dialog with an edit takes the keyboard through the input method.
+    xdotool key o
+    check "with a stuck session bus Opponent Options opens" "not within 60 s" \
+        eval 'timeout 60 xdotool search --sync --onlyvisible --name "^Opponent Options\$" >/dev/null'
     kill -TERM "$game_pid"
     ended 30
 }
