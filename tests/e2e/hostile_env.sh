@@ -34,12 +34,12 @@ require_tools Xvfb openbox xdotool xprop xwininfo python3
 
 tmp=$(mktemp -d /tmp/brisk-env-XXXXXX)
 work=""
+# shellcheck disable=SC2034  # set and read by scripts/xvfb.sh
 xvfb_pid=""
 game_pid=""
 stuck_pid=""
 exit_code=""
 window=""
-seen=""
 load=1000  # per mille: 1000 on an idle machine
 
 stop_processes() {
