@@ -10,6 +10,7 @@
 #include "sim/physics.h"
 
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 bool paused = false;
@@ -255,6 +256,12 @@ void TellSettingsFailure()
     if (!TakeSettingsFailureText(text, sizeof text)) {
         return;
     }
+    if (!IsWindow(mainWindow)) {
+        // Found by the last write at exit: no box after the window is gone, and none that could
+        // keep the program from ending.
+        std::fprintf(stderr, "brisk: %s\n", text);
+        return;
+    }
     // The box is a pause like any other: its time is not game time.
     const bool wasHeld = pauseHeld;
     HoldPause();
@@ -271,6 +278,13 @@ LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return CreateMainWindow(hwnd);
         case WM_DESTROY:
             DestroyMainWindow(hwnd);
+            return 0;
+        case WM_ENDSESSION:
+            // The process ends without a destruction: the size still waiting is all there is
+            // to keep.
+            if (wParam != FALSE) {
+                FlushWindowSize();
+            }
             return 0;
         case WM_SIZE:
             // The cursor clip was made for the old size and place.

@@ -93,6 +93,9 @@ void InputActivate(HWND hwnd, bool active);
 void InputKeyDown(HWND hwnd, WPARAM virtualKey);
 // The user asked to close the window (system menu, close button).
 void InputClose(HWND hwnd);
+// The display is gone and the process ends now: every top-level window gets WM_ENDSESSION
+// (TRUE) to keep what it must, and none is destroyed.
+void InputEndSession();
 // Menu tracking: an item or popup highlighted (flags MF_ bits, item id or popup index), and
 // the menu closing (reported as flags 0xFFFF with no menu).
 void InputMenuSelect(HWND hwnd, UINT item, UINT flags, HMENU menu);

@@ -136,12 +136,19 @@ struct Timer {
     TIMERPROC proc;
 };
 
+// A posted message, and whether it is user input a backend reported: input goes to a window
+// only while it is enabled, also input that was queued before a modal dialog disabled it.
+struct QueuedMessage {
+    MSG msg;
+    bool input = false;
+};
+
 struct State {
     Backend* backend = nullptr;
     std::uintptr_t nextHandle = 0x100;
     std::vector<WindowClassEntry> classes;
     std::map<std::uintptr_t, Window> windows;  // ordered by creation
-    std::deque<MSG> queue;
+    std::deque<QueuedMessage> queue;
     std::unordered_map<std::uintptr_t, GdiObject> gdi;
     std::unordered_map<std::uintptr_t, DeviceContext> dcs;
     std::unordered_map<std::uintptr_t, Menu> menus;
@@ -182,6 +189,8 @@ std::uintptr_t Key(H handle)
 }
 
 Window* FindWindow(HWND hwnd);
+// Queues input from a backend for hwnd (mouse, keys, menu commands).
+void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // How long a wait for input may last before a timer is due: -1 when no timer runs.
 int MsUntilNextTimer();
 DeviceContext* FindDC(HDC dc);

@@ -1,5 +1,6 @@
 // The private-profile functions: bare file names live in the backend's configuration directory.
 #include "platform/core.h"
+#include "platform/locale_text.h"
 #include "platform/profile_file.h"
 
 #include <algorithm>
@@ -32,7 +33,8 @@ BOOL NoteWrite(bool ok, const char* reason)
     if (!ok && !s.profileWriteFailed) {
         s.profileWriteFailed = true;
         s.profileFailureFolder = s.backend->ConfigDirectory();
-        s.profileFailureReason = reason;
+        // The C library's text is in the user's character set; the boxes show UTF-8.
+        s.profileFailureReason = LocaleTextToUtf8(reason);
     }
     return ok ? TRUE : FALSE;
 }

@@ -18,6 +18,23 @@ bool Matches(const MSG& msg, HWND hwnd)
     return hwnd == nullptr || msg.hwnd == hwnd || msg.message == WM_QUIT;
 }
 
+// Input for a window that a modal dialog or box has disabled since it was queued (a second menu
+// command behind the one that opened the dialog, a click typed ahead) is the user's to repeat:
+// a disabled window gets no input, as when it arrives.
+bool InputRefused(const QueuedMessage& queued)
+{
+    if (!queued.input) {
+        return false;
+    }
+    for (Window* window = FindWindow(queued.msg.hwnd); window != nullptr;
+         window = FindWindow(window->parent)) {
+        if (!window->enabled) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A window whose update region is not empty, children before their parents' later siblings.
 HWND FindWindowToPaint(HWND filter)
 {
@@ -63,9 +80,13 @@ bool TakeTimerMessage(MSG* msg, HWND hwnd, UINT removeFlags)
 bool TakeMessage(MSG* msg, HWND hwnd, UINT removeFlags)
 {
     State& s = S();
-    for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
-        if (Matches(*it, hwnd)) {
-            *msg = *it;
+    for (auto it = s.queue.begin(); it != s.queue.end();) {
+        if (!Matches(it->msg, hwnd)) {
+            ++it;
+        } else if (InputRefused(*it)) {
+            it = s.queue.erase(it);
+        } else {
+            *msg = it->msg;
             if (removeFlags & PM_REMOVE) {
                 s.queue.erase(it);
             }
@@ -124,8 +145,14 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (hwnd != nullptr && FindWindow(hwnd) == nullptr) {
         return FALSE;
     }
-    S().queue.push_back(MSG{hwnd, message, wParam, lParam, S().backend->Now(), POINT{0, 0}});
+    S().queue.push_back({MSG{hwnd, message, wParam, lParam, S().backend->Now(), POINT{0, 0}}});
     return TRUE;
+}
+
+void core::PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    S().queue.push_back(
+        {MSG{hwnd, message, wParam, lParam, S().backend->Now(), POINT{0, 0}}, true});
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -206,5 +233,5 @@ LRESULT DispatchMessage(const MSG* msg)
 void PostQuitMessage(int exitCode)
 {
     S().queue.push_back(
-        MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0, S().backend->Now(), POINT{0, 0}});
+        {MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0, S().backend->Now(), POINT{0, 0}}});
 }

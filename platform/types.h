@@ -146,6 +146,8 @@ constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_QUIT = 0x0012;
+// The session ends (wParam TRUE): the process goes without its windows being destroyed.
+constexpr UINT WM_ENDSESSION = 0x0016;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;

@@ -84,7 +84,7 @@ void DestroyTree(HWND hwnd)
     if (s.focus == hwnd) {
         s.focus = nullptr;
     }
-    std::erase_if(s.queue, [hwnd](const MSG& msg) { return msg.hwnd == hwnd; });
+    std::erase_if(s.queue, [hwnd](const QueuedMessage& q) { return q.msg.hwnd == hwnd; });
     s.backend->WindowDestroyed(hwnd);
     window = FindWindow(hwnd);
     if (window->parent == nullptr && window->menu != nullptr) {
@@ -441,9 +441,9 @@ void InputMouse(HWND hwnd, UINT message, int x, int y, WPARAM keys)
     if (window == nullptr || !window->enabled) {
         return;
     }
-    PostMessage(target, message, keys,
-                MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(x)),
-                           static_cast<WORD>(static_cast<std::int16_t>(y))));
+    PostInput(target, message, keys,
+              MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(x)),
+                         static_cast<WORD>(static_cast<std::int16_t>(y))));
 }
 
 void InputResize(HWND hwnd, int width, int height, WPARAM kind)
@@ -510,7 +510,7 @@ void InputKeyDown(HWND hwnd, WPARAM virtualKey)
 {
     Window* window = FindWindow(hwnd);
     if (window != nullptr && window->enabled) {
-        PostMessage(hwnd, WM_KEYDOWN, virtualKey, 0);
+        PostInput(hwnd, WM_KEYDOWN, virtualKey, 0);
     }
 }
 
@@ -518,6 +518,19 @@ void InputClose(HWND hwnd)
 {
     if (FindWindow(hwnd) != nullptr) {
         PostMessage(hwnd, WM_CLOSE, 0, 0);
+    }
+}
+
+void InputEndSession()
+{
+    std::vector<HWND> topLevel;
+    for (const auto& [key, window] : S().windows) {
+        if (window.parent == nullptr && !window.destroying) {
+            topLevel.push_back(window.handle);
+        }
+    }
+    for (HWND hwnd : topLevel) {
+        SendMessage(hwnd, WM_ENDSESSION, TRUE, 0);
     }
 }
 
@@ -538,8 +551,9 @@ void InputMenuClosed(HWND hwnd)
 
 void InputMenuCommand(HWND hwnd, UINT id)
 {
-    if (FindWindow(hwnd) != nullptr) {
-        PostMessage(hwnd, WM_COMMAND, id, 0);
+    Window* window = FindWindow(hwnd);
+    if (window != nullptr && window->enabled) {
+        PostInput(hwnd, WM_COMMAND, id, 0);
     }
 }
 

@@ -20,10 +20,14 @@
 #include <QSettings>
 #include <QTextBrowser>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -89,32 +93,110 @@ struct XcbDestroyNotify {
 };
 constexpr std::uint8_t XcbDestroyNotifyCode = 17;
 
+// A window manager's request to close a window: WM_PROTOCOLS with WM_DELETE_WINDOW.
+struct XcbClientMessage {
+    std::uint8_t responseType;
+    std::uint8_t format;
+    std::uint16_t sequence;
+    std::uint32_t window;
+    std::uint32_t type;
+    std::uint32_t data32[5];
+};
+constexpr std::uint8_t XcbClientMessageCode = 33;
+
+// The two atoms of the close request, asked of the X server once; zero where there is none.
+struct CloseAtoms {
+    std::uint32_t protocols = 0;
+    std::uint32_t deleteWindow = 0;
+};
+
+CloseAtoms InternCloseAtoms()
+{
+    CloseAtoms atoms;
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                                   : nullptr;
+    void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (x11 == nullptr || x11->connection() == nullptr || xcb == nullptr) {
+        if (xcb != nullptr) {
+            dlclose(xcb);
+        }
+        return atoms;
+    }
+    struct InternReply {
+        std::uint8_t responseType;
+        std::uint8_t pad;
+        std::uint16_t sequence;
+        std::uint32_t length;
+        std::uint32_t atom;
+    };
+    struct InternCookie {
+        unsigned int sequence;
+    };
+    using Intern = InternCookie (*)(xcb_connection_t*, std::uint8_t, std::uint16_t, const char*);
+    using Reply = InternReply* (*)(xcb_connection_t*, InternCookie, void**);
+    auto intern = reinterpret_cast<Intern>(dlsym(xcb, "xcb_intern_atom"));
+    auto reply = reinterpret_cast<Reply>(dlsym(xcb, "xcb_intern_atom_reply"));
+    if (intern != nullptr && reply != nullptr) {
+        auto atom = [&](const char* name) -> std::uint32_t {
+            InternReply* answer = reply(
+                x11->connection(),
+                intern(x11->connection(), 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+                nullptr);
+            const std::uint32_t value = answer != nullptr ? answer->atom : 0;
+            std::free(answer);
+            return value;
+        };
+        atoms.protocols = atom("WM_PROTOCOLS");
+        atoms.deleteWindow = atom("WM_DELETE_WINDOW");
+    }
+    dlclose(xcb);
+    return atoms;
+}
+
 }  // namespace
 
 // A native window destroyed from outside (xdotool windowclose, a killed window manager's
 // client list) leaves the program nothing to show: it closes the core window as the close
-// button would, so that the program ends the usual way.
+// button would, so that the program ends the usual way. The window manager's close request is
+// taken here too: Qt drops it while a box is open over the window.
 class NativeDestroyWatch : public QAbstractNativeEventFilter {
 public:
-    explicit NativeDestroyWatch(std::function<HWND(WId)> find) : find_(std::move(find)) {}
+    NativeDestroyWatch(std::function<HWND(WId)> find, std::function<void(HWND)> close)
+        : find_(std::move(find)), close_(std::move(close)), atoms_(InternCloseAtoms())
+    {
+    }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
         if (type != "xcb_generic_event_t") {
             return false;
         }
-        const auto* event = static_cast<const XcbDestroyNotify*>(message);
-        if ((event->responseType & 0x7F) != XcbDestroyNotifyCode) {
+        const std::uint8_t code =
+            static_cast<const XcbDestroyNotify*>(message)->responseType & 0x7F;
+        if (code == XcbDestroyNotifyCode) {
+            const auto* event = static_cast<const XcbDestroyNotify*>(message);
+            if (HWND hwnd = find_(static_cast<WId>(event->window))) {
+                close_(hwnd);
+            }
             return false;
         }
-        if (HWND hwnd = find_(static_cast<WId>(event->window))) {
-            InputClose(hwnd);
+        if (code == XcbClientMessageCode && atoms_.deleteWindow != 0) {
+            const auto* event = static_cast<const XcbClientMessage*>(message);
+            if (event->format == 32 && event->type == atoms_.protocols &&
+                event->data32[0] == atoms_.deleteWindow) {
+                if (HWND hwnd = find_(static_cast<WId>(event->window))) {
+                    close_(hwnd);
+                    return true;
+                }
+            }
         }
         return false;
     }
 
 private:
     std::function<HWND(WId)> find_;
+    std::function<void(HWND)> close_;
+    CloseAtoms atoms_;
 };
 
 QtBackend::QtBackend(SoundProbe soundProbe) : wave_(std::make_unique<WaveDevice>(soundProbe))
@@ -125,7 +207,8 @@ QtBackend::QtBackend(SoundProbe soundProbe) : wave_(std::make_unique<WaveDevice>
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
     destroyWatch_ =
-        std::make_unique<NativeDestroyWatch>([this](WId id) { return WindowOfNativeId(id); });
+        std::make_unique<NativeDestroyWatch>([this](WId id) { return WindowOfNativeId(id); },
+                                             [this](HWND hwnd) { CloseRequested(hwnd); });
     QCoreApplication::instance()->installNativeEventFilter(destroyWatch_.get());
     clock_.start();
     // Losing the focus to another program is the program's to know; moving it between its own
@@ -227,6 +310,45 @@ HWND QtBackend::WindowOfNativeId(WId id) const
         }
     }
     return nullptr;
+}
+
+void QtBackend::CloseRequested(HWND hwnd)
+{
+    closing_ = true;
+    // A rejected box's modal call returns as soon as Qt's loop runs again; the close is queued
+    // behind it, so whatever asked for the box hears Cancel or No first.
+    for (auto it = boxes_.rbegin(); it != boxes_.rend(); ++it) {
+        if (*it != nullptr) {
+            (*it)->reject();
+        }
+    }
+    InputClose(hwnd);
+}
+
+void QtBackend::CloseAll()
+{
+    // A resize the display reported just before must reach the core first, so that the size
+    // the program keeps is the one the user last saw.
+    QGuiApplication::sync();
+    std::vector<HWND> open;
+    for (const auto& [hwnd, window] : windows_) {
+        window->ReportGeometryNow();
+        open.push_back(hwnd);
+    }
+    for (HWND hwnd : open) {
+        CloseRequested(hwnd);
+    }
+    if (open.empty()) {
+        PostQuitMessage(0);
+    }
+}
+
+void QtBackend::EndSession()
+{
+    for (const auto& [hwnd, window] : windows_) {
+        window->ReportGeometryNow();
+    }
+    InputEndSession();
 }
 
 void QtBackend::BuryDeadWindows()
@@ -403,6 +525,13 @@ void QtBackend::Reactivate(QWidget* window)
 
 int QtBackend::MessageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
+    if (closing_) {
+        // Nobody is left to answer: Cancel or No, and said at the terminal if it was a failure.
+        if ((type & 0xF0) == MB_ICONEXCLAMATION || (type & 0xF0) == 0x10) {
+            std::fprintf(stderr, "brisk: %s\n", text);
+        }
+        return (type & 0xF) == MB_YESNO ? IDNO : IDOK;
+    }
     GeometryHold hold(OwnerWindow(owner));
     QPointer<QWidget> parent = DialogParent(owner);
     QMessageBox box(parent);
@@ -424,7 +553,9 @@ int QtBackend::MessageBox(HWND owner, const char* text, const char* caption, UIN
     } else {
         box.setEscapeButton(box.addButton(QMessageBox::Ok));
     }
+    boxes_.emplace_back(&box);
     box.exec();
+    std::erase_if(boxes_, [&box](const QPointer<QDialog>& b) { return b == &box || b == nullptr; });
     Reactivate(parent);
     if (yes == nullptr) {
         return IDOK;
@@ -434,6 +565,9 @@ int QtBackend::MessageBox(HWND owner, const char* text, const char* caption, UIN
 
 bool QtBackend::ChooseColor(HWND owner, HWND chooser, COLORREF* color, COLORREF custom[16])
 {
+    if (closing_) {
+        return false;
+    }
     for (int i = 0; i < 16; ++i) {
         QColorDialog::setCustomColor(i, ToQColor(custom[i]));
     }
@@ -447,7 +581,10 @@ bool QtBackend::ChooseColor(HWND owner, HWND chooser, COLORREF* color, COLORREF 
     if (GetWindowText(chooser, title, sizeof title) > 0) {
         dialog.setWindowTitle(QString::fromUtf8(title));
     }
+    boxes_.emplace_back(&dialog);
     const bool chosen = dialog.exec() == QDialog::Accepted;
+    std::erase_if(boxes_,
+                  [&dialog](const QPointer<QDialog>& b) { return b == &dialog || b == nullptr; });
     Reactivate(parent);
     // Custom colours the user edited stay edited, whichever button closed the chooser.
     for (int i = 0; i < 16; ++i) {

@@ -44,6 +44,17 @@ public:
     // The help window while it is open.
     QTextBrowser* HelpWindow() const { return help_; }
 
+    // The user or the system wants the window gone (a close from outside, a signal): a box or
+    // the colour chooser open over it is answered as Cancel or No, every later one at once, and
+    // the core closes the window as its close button would.
+    void CloseRequested(HWND hwnd);
+    // The same for every top-level window, after the display's latest news (a resize) is in;
+    // with no window left, the program's loop is told to quit.
+    void CloseAll();
+    // The display is gone and the process ends now: sizes still settling are reported, and the
+    // windows keep what they must (WM_ENDSESSION).
+    void EndSession();
+
     DWORD Now() override;
     void Pump(bool wait, int timeoutMs) override;
 
@@ -106,6 +117,9 @@ private:
     std::map<HWND, QPointer<QtWindow>> heldByDialog_;
     std::unique_ptr<NativeDestroyWatch> destroyWatch_;
     QPointer<QWidget> captured_;
+    // Message boxes and the colour chooser while they run, innermost last.
+    std::vector<QPointer<QDialog>> boxes_;
+    bool closing_ = false;  // a close was asked for: boxes are answered without being shown
     std::unique_ptr<WaveDevice> wave_;
     QPointer<QTextBrowser> help_;
 };

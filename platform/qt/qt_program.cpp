@@ -4,6 +4,8 @@
 #include "platform/platform.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_end_signals.h"
+#include "platform/qt/qt_session_bus.h"
 #include "platform/qt/qt_wave_device.h"
 
 #include <QApplication>
@@ -11,17 +13,30 @@
 #include <QIcon>
 #include <QLibraryInfo>
 
+#include <dlfcn.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
 constexpr const char* NoDisplay =
     "brisk: cannot connect to a display (is DISPLAY or WAYLAND_DISPLAY set?)\n";
 
+// A working bus answers in a few milliseconds; one that takes longer than this is taken for
+// stuck, and only accessibility goes without it.
+constexpr int SessionBusAnswerMs = 500;
+
+constexpr const char* LostDisplay = "brisk: lost the connection to the display\n";
+
 bool showQtMessages = false;
+// Set while winMain runs: an exit() from inside it is Qt's or Xlib's, when the display went
+// away (each ends the process at once).
+bool programRunning = false;
+QtBackend* runningBackend = nullptr;
 bool openingDisplay = false;  // while QApplication connects to the display
 
 // Qt and its plugins talk a lot on a normal start (runtime directory, sound server, fonts);
@@ -39,6 +54,38 @@ void FilterQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
     if (type == QtFatalMsg && !showQtMessages) {
         std::fprintf(stderr, "brisk: %s\n", qPrintable(text));
     }
+}
+
+// What the program would have written at its end still goes to its file, and the user is told
+// in one line why it ended.
+void EndWithoutDisplay()
+{
+    if (!std::exchange(programRunning, false)) {
+        return;
+    }
+    runningBackend->EndSession();
+    std::fputs(LostDisplay, stderr);
+}
+
+// Xlib, which Qt's X11 plugin uses beside xcb, has words of its own for a lost server before
+// it ends the process; the program's one line is said at the exit instead.
+int QuietDisplayLoss(void*)
+{
+    return 0;  // Xlib then ends the process with exit code 1
+}
+
+void QuietenXlib()
+{
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (xlib == nullptr) {
+        return;  // not on X11
+    }
+    using IOErrorHandler = int (*)(void*);
+    using SetIOErrorHandler = IOErrorHandler (*)(IOErrorHandler);
+    if (auto set = reinterpret_cast<SetIOErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"))) {
+        set(QuietDisplayLoss);
+    }
+    dlclose(xlib);
 }
 
 // A platform plugin is there when its library is in one of Qt's plugin folders.
@@ -130,8 +177,12 @@ int RunQtProgram(int argc, char** argv, const QtProgram& program, const Resource
     ChooseLightEventPaths();
     // Before QApplication: the probe is forked while this process has one thread.
     const SoundProbe soundProbe = StartSoundProbe();
+    SessionBusProbe busProbe = StartSessionBusProbe();
     QCoreApplication::setApplicationName(QStringLiteral("brisk"));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(program.version));
+    // The menu bar stays in the window: a global menu is asked for on the session bus, and a
+    // bus that never answers would hold the window back for good.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     // The command line was read already; Qt gets none of it.
     int qtArgc = argc > 0 ? 1 : 0;
     openingDisplay = true;
@@ -146,6 +197,11 @@ int RunQtProgram(int argc, char** argv, const QtProgram& program, const Resource
     QGuiApplication::setDesktopFileName(id);
     QApplication::setWindowIcon(DesktopIcon(id));
     SetUntitledCaption(QString::fromUtf8(program.caption));
+    // Qt first asks the session bus when the window is shown; the answer had the whole start of
+    // Qt to come.
+    if (!SettleSessionBus(&busProbe, SessionBusAnswerMs) && showQtMessages) {
+        std::fputs("brisk: the session bus does not answer; going on without it\n", stderr);
+    }
 
     static char programInstance;
     int result = 0;
@@ -153,7 +209,14 @@ int RunQtProgram(int argc, char** argv, const QtProgram& program, const Resource
         QtBackend backend(soundProbe);
         SetBackend(&backend);
         SetResourceScript(resources);
+        const EndSignalWatch endSignals([&backend] { backend.CloseAll(); });
+        [[maybe_unused]] static const bool endRegistered = std::atexit(EndWithoutDisplay) == 0;
+        QuietenXlib();
+        runningBackend = &backend;
+        programRunning = true;
         result = winMain(reinterpret_cast<HINSTANCE>(&programInstance), nullptr, "", SW_SHOWNORMAL);
+        programRunning = false;
+        runningBackend = nullptr;
         SetBackend(nullptr);
     }
     return result;

@@ -513,6 +513,14 @@ void QtWindow::ReportGeometrySoon()
     }
 }
 
+void QtWindow::ReportGeometryNow()
+{
+    if (geometryTimer_.isActive()) {
+        geometryTimer_.stop();
+        ReportGeometry();
+    }
+}
+
 void QtWindow::ReportGeometry()
 {
     if (!isVisible() || holds_ > 0) {

@@ -78,6 +78,8 @@ public:
     void SetFullScreen(bool fullScreen);
     // Tells the core whether the program is the active one and this window not minimised.
     void ReportActive();
+    // A size or state change still settling is reported now.
+    void ReportGeometryNow();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

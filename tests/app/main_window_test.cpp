@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -449,6 +451,114 @@ TEST(MainWindowTest, NewResetsAtOnceAndExitEndsWithZero)
     EXPECT_EQ(markAfterNew, markBefore);
     EXPECT_TRUE(app.backend.messageBoxes.empty());
     AppScenario::ExpectNothingLeft();
+}
+
+// One modal dialog at a time: input that was queued behind the command that opened a dialog (a
+// fast typist, a flood of events) is dropped, not carried out inside the dialog's loop; once the
+// dialog is closed, commands work again.
+TEST(MainWindowTest, InputQueuedBehindADialogsCommandIsDropped)
+{
+    struct Case {
+        const char* name;
+        std::function<void(HeadlessDriver&)> then;
+    };
+    const Case cases[] = {
+        {"the same command again",
+         [](HeadlessDriver& d) { d.ChooseMenuItem(mainWindow, IDM_OPPONENT); }},
+        {"another dialog's command",
+         [](HeadlessDriver& d) { d.ChooseMenuItem(mainWindow, IDM_VIEWANGLE); }},
+        {"F1 for help", [](HeadlessDriver& d) { d.PressKey(mainWindow, VK_F1); }},
+        {"a right click on the table",
+         [](HeadlessDriver& d) { d.RightClick(mainWindow, 150, 150); }},
+        {"a left click on the table", [](HeadlessDriver& d) { d.Click(mainWindow, 150, 150); }},
+    };
+    for (const Case& c : cases) {
+        AppScenario app;
+        std::vector<std::string> titles;
+        bool mouseControlInDialog = false;
+        app.backend.onDialog = [&](HWND dialog) {
+            char title[64] = "";
+            GetWindowText(dialog, title, sizeof title);
+            titles.emplace_back(title);
+            app.backend.After(100, [&, dialog] {
+                mouseControlInDialog = mouseControlInDialog || mouseControl;
+                InputKey(dialog, VK_ESCAPE);
+            });
+        };
+        // Both in one pass of the queue, before the first is dispatched.
+        app.At(100, [&] {
+            app.driver.ChooseMenuItem(mainWindow, IDM_OPPONENT);
+            c.then(app.driver);
+        });
+        app.ChooseAt(500, IDM_OPPONENT);
+        app.ExitAt(1000);
+        EXPECT_EQ(app.Run(), 0) << c.name;
+        EXPECT_EQ(titles, (std::vector<std::string>{"Opponent Options", "Opponent Options"}))
+            << c.name;
+        EXPECT_TRUE(app.backend.helpCalls.empty()) << c.name;
+        EXPECT_TRUE(app.backend.colorChoosers.empty()) << c.name;
+        EXPECT_FALSE(mouseControlInDialog) << c.name;
+        EXPECT_FALSE(mouseControl) << c.name;
+    }
+}
+
+// Closing the main window while a dialog waits for an answer ends the program at once, the
+// dialog with it.
+TEST(MainWindowTest, ClosingTheWindowUnderADialogEndsTheProgram)
+{
+    for (UINT command : {IDM_OPPONENT, IDM_VIEWANGLE, IDM_COLORS, IDM_ABOUT}) {
+        AppScenario app;
+        app.backend.onDialog = [&](HWND) { app.backend.After(50, [] { InputClose(mainWindow); }); };
+        app.ChooseAt(100, command);
+        int result = -1;
+        EXPECT_NO_THROW(result = app.Run()) << command;  // a program left waiting stalls
+        EXPECT_EQ(result, 0) << command;
+        EXPECT_EQ(app.backend.dialogsShown.size(), 1u) << command;
+        EXPECT_LT(app.backend.now, 200u) << command;
+        AppScenario::ExpectNothingLeft();
+    }
+}
+
+// The size still waiting when the main window goes is its last write; if that fails, the
+// window is gone and so is any box: the failure is said on standard error.
+TEST(MainWindowTest, AWriteThatFailsAtTheEndIsSaidOnStandardErrorOnly)
+{
+    AppScenario app;
+    const std::string dir = app.backend.configDirectory;
+    app.At(100, [&] { app.backend.ResizeClient(mainWindow, 400, 350); });
+    app.At(120, [&] { app.backend.ResizeClient(mainWindow, 500, 420); });
+    app.At(130, [&] {
+        std::filesystem::remove_all(dir);
+        std::ofstream(dir) << "x";
+    });
+    app.ExitAt(140);
+    testing::internal::CaptureStderr();
+    const int result = app.Run();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(app.backend.messageBoxes.empty());
+    EXPECT_EQ(said, "brisk: Brisk can't save its settings in " + dir + ": Not a directory.\n");
+    std::filesystem::remove(dir);
+}
+
+// When the process must end without its windows (the display is gone), the main window keeps
+// the size still waiting.
+TEST(MainWindowTest, TheEndOfTheSessionWritesTheWaitingSize)
+{
+    AppScenario app;
+    app.At(100, [&] { app.backend.ResizeClient(mainWindow, 400, 350); });
+    app.At(120, [&] { app.backend.ResizeClient(mainWindow, 500, 420); });
+    std::string waiting;
+    std::string atTheEnd;
+    app.At(130, [&] {
+        waiting = app.Settings();
+        InputEndSession();
+        atTheEnd = app.Settings();
+    });
+    app.ExitAt(140);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(waiting, "[Zirove]\nMaximize=0\nWindowWidth=400\nWindowHeight=350\n");
+    EXPECT_EQ(atTheEnd, "[Zirove]\nMaximize=0\nWindowWidth=500\nWindowHeight=420\n");
 }
 
 }  // namespace
