@@ -6,7 +6,6 @@ packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmar
           clang-14 libclang-rt-14-dev
           x11-utils python3 desktop-file-utils openbox
           appstream lintian mandoc dpkg-dev
-          appstream lintian mandoc dpkg-dev
           pulseaudio pulseaudio-utils sox locales libc-l10n)
 missing=()
 for p in "${packages[@]}"; do
