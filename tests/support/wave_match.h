@@ -7,6 +7,7 @@
 #include "platform/types.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -67,15 +68,18 @@ inline std::vector<double> Upsampled(const BYTE* image)
     return y;
 }
 
-// The correlation coefficient of the recording from `at` with the sound (0 where it runs out).
-inline double Correlation(const Recording& rec, std::size_t at, const std::vector<double>& sound)
+// The correlation coefficient of the recording from `at` with the sound's first `count` samples
+// (all of them by default; 0 where the recording runs out).
+inline double Correlation(const Recording& rec, std::size_t at, const std::vector<double>& sound,
+                          std::size_t count = SIZE_MAX)
 {
-    if (at + sound.size() > rec.size()) {
+    count = std::min(count, sound.size());
+    if (at + count > rec.size() || count == 0) {
         return 0;
     }
     double sr = 0, ss = 0, rr = 0, srr = 0, sss = 0;
-    const double n = static_cast<double>(sound.size());
-    for (std::size_t i = 0; i < sound.size(); ++i) {
+    const double n = static_cast<double>(count);
+    for (std::size_t i = 0; i < count; ++i) {
         const double r = rec[at + i];
         sr += r;
         ss += sound[i];
@@ -123,7 +127,8 @@ inline double LoudSpanMs(const Recording& rec, std::size_t onset)
 
 // The sound that starts with the first loud sample at or after `from`, aligned by the best
 // correlation within a few milliseconds of that onset.
-inline Match MatchAt(const Recording& rec, std::size_t from, const std::vector<double>& sound)
+inline Match MatchAt(const Recording& rec, std::size_t from, const std::vector<double>& sound,
+                     std::size_t count = SIZE_MAX)
 {
     Match best;
     const std::size_t onset = NextLoud(rec, from);
@@ -140,7 +145,7 @@ inline Match MatchAt(const Recording& rec, std::size_t from, const std::vector<d
     }();
     const std::size_t lo = onset > soundOnset + 200 ? onset - soundOnset - 200 : 0;
     for (std::size_t at = lo; at <= onset + 200; ++at) {
-        const double c = Correlation(rec, at, sound);
+        const double c = Correlation(rec, at, sound, count);
         if (c > best.correlation) {
             best.correlation = c;
             best.at = at;
