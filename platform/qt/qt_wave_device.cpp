@@ -105,16 +105,20 @@ WaveDevice::WaveDevice(SoundProbe probe, int answerTimeoutMs)
 WaveDevice::~WaveDevice()
 {
     if (thread_) {
-        // The player goes on its own thread; the module stays loaded, as Qt Multimedia keeps
-        // threads and global objects.
+        // The player goes on its own thread, which then ends; the module stays loaded, as Qt
+        // Multimedia keeps threads and global objects.
         QMetaObject::invokeMethod(
-            context_, [this] { player_.reset(); }, Qt::QueuedConnection);
-        QMetaObject::invokeMethod(
-            context_, [this] { delete context_; }, Qt::QueuedConnection);
-        thread_->quit();
+            context_,
+            [this] {
+                player_.reset();
+                QThread::currentThread()->quit();
+            },
+            Qt::QueuedConnection);
         // A server that stopped answering may hold the thread: the program does not wait for
         // it, and the thread ends with the process.
-        if (!thread_->wait(QDeadlineTimer(2000))) {
+        if (thread_->wait(QDeadlineTimer(2000))) {
+            delete context_;
+        } else {
             static_cast<void>(thread_.release());
         }
     }
