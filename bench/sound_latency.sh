@@ -17,12 +17,13 @@ cmake --build "$build" -j2 --target sound_latency wavgen >/dev/null
 . tests/e2e/pulse.sh
 work=$(mktemp -d /tmp/brisk-sound-bench-XXXXXX)
 trap 'stop_pulse "$work/server"; rm -rf "$work"' EXIT
+# shellcheck disable=SC2154  # set by start_pulse
 start_pulse "$work/server" || { echo "no sound server: $pulse_why" >&2; exit 1; }
 "$build/tools/wavgen/wavgen" --wav-dir "$work"
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 "$build/bench/sound_latency" latency "$plays" "$work/WallHit.wav"
-for i in 1 2 3; do
+for _ in 1 2 3; do
     "$build/bench/sound_latency" first old
     "$build/bench/sound_latency" first new
 done

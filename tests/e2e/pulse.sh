@@ -56,8 +56,7 @@ stop_pulse() {  # DIR
     local pid
     pid=$(cat "$1/pulse.pid" 2>/dev/null) || return 0
     kill "$pid" 2>/dev/null
-    local i
-    for i in $(seq 100); do
+    for _ in $(seq 100); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done

@@ -29,6 +29,7 @@ require_tools Xvfb xdotool parec pactl python3
 
 tmp=$(mktemp -d /tmp/brisk-sound-XXXXXX)
 work=""
+# shellcheck disable=SC2034  # scripts/xvfb.sh sets and reads it
 xvfb_pid=""
 game_pid=""
 recorder_pid=""
@@ -50,6 +51,7 @@ on_failure() {
     cp "$work"/*.log "$work"/*.txt "$artifacts/$scenario/" 2>/dev/null
 }
 
+# shellcheck disable=SC2154  # set by start_pulse
 if ! start_pulse "$tmp/server"; then
     echo "SKIP sound: no sound server can start on this machine: $pulse_why"
     exit 77
@@ -95,6 +97,7 @@ record() {
 # "PointsToWin"=1 the match ends at the first goal, whoever scores it.
 strike_into_a_wall() {
     timeout 15 xdotool windowmove --sync "$window" 400 600 2>/dev/null
+    # shellcheck disable=SC2034  # set by the eval, like X and Y
     local X Y WIDTH HEIGHT SCREEN
     eval "$(xdotool getwindowgeometry --shell "$window")"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
