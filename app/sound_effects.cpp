@@ -72,6 +72,7 @@ void SettleSound(HWND hwnd)
         if (ReadIntSetting("Sound", 0) != 0) {
             soundOn = true;
             CheckMenuItem(menu, IDM_SOUND, MF_BYCOMMAND | MF_CHECKED);
+            PrepareSound(TRUE);
         }
     } else {
         EnableMenuItem(menu, IDM_SOUND, MF_BYCOMMAND | MF_GRAYED);
@@ -94,6 +95,7 @@ void SwitchSound()
     CheckMenuItem(GetMenu(mainWindow), IDM_SOUND,
                   MF_BYCOMMAND | (soundOn ? MF_CHECKED : MF_UNCHECKED));
     WriteIntSetting("Sound", soundOn);
+    PrepareSound(soundOn);
 }
 
 void PlaySoundEffect(SoundEffect effect)

@@ -54,6 +54,9 @@ public:
     virtual bool WaveDeviceCaps(WAVEOUTCAPS* caps) = 0;
     virtual bool PlayWave(const BYTE* image, std::size_t size) = 0;
     virtual void StopWave() = 0;
+    // Sound switched on or off: a backend may get its output ready ahead of the first sound,
+    // or let it go, without the caller waiting.
+    virtual void PrepareWave(bool /*on*/) {}
 
     // Help: HELP_INDEX opens the document, HELP_QUIT closes it.
     virtual bool Help(HWND owner, const char* file, UINT command) = 0;

@@ -162,4 +162,7 @@ DWORD timeGetTime();
 UINT waveOutGetNumDevs();
 UINT waveOutGetDevCaps(UINT device, WAVEOUTCAPS* caps, UINT size);
 BOOL sndPlaySound(const void* sound, UINT flags);
+// Not in the classic set. The program's sound switched on (TRUE) or off: the wave output may get
+// ready ahead of the first sound, or let go of what it holds; the call never waits on it.
+void PrepareSound(BOOL on);
 BOOL WinHelp(HWND hwnd, const char* file, UINT command, DWORD data);

@@ -52,6 +52,11 @@ BOOL sndPlaySound(const void* sound, UINT flags)
     return S().backend->PlayWave(image, size) ? TRUE : FALSE;
 }
 
+void PrepareSound(BOOL on)
+{
+    S().backend->PrepareWave(on != FALSE);
+}
+
 BOOL WinHelp(HWND hwnd, const char* file, UINT command, DWORD)
 {
     if (file == nullptr) {

@@ -13,7 +13,8 @@ const char* const CommandHelp =
     "\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
-    "      --verbose  show Qt's own warnings on standard error (as BRISK_DEBUG=1 does)\n"
+    "      --verbose  show Qt's own warnings on standard error (as BRISK_DEBUG=1 does),\n"
+    "                 and why Sound is greyed when no sound output was found at the start\n"
     "\n"
     "Settings are kept in $XDG_CONFIG_HOME/brisk/zirove.ini (~/.config/brisk/zirove.ini).\n"
     "See brisk(6) for more.\n";

@@ -658,6 +658,11 @@ void QtBackend::StopWave()
     wave_->Stop();
 }
 
+void QtBackend::PrepareWave(bool on)
+{
+    wave_->Prepare(on);
+}
+
 bool QtBackend::Help(HWND, const char*, UINT command)
 {
     if (command == HELP_QUIT) {

@@ -82,6 +82,7 @@ public:
     bool WaveDeviceCaps(WAVEOUTCAPS* caps) override;
     bool PlayWave(const BYTE* image, std::size_t size) override;
     void StopWave() override;
+    void PrepareWave(bool on) override;
 
     bool Help(HWND owner, const char* file, UINT command) override;
 

@@ -1,18 +1,30 @@
-// The sound probe in a child process, and the sound module loaded at the first sound.
+// The sound probe in a child process, and the sound module on a thread of its own once sound is
+// on.
 #include "platform/qt/qt_wave_device.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QObject>
+#include <QThread>
+#include <QtGlobal>
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -34,6 +46,13 @@ std::string FindModule()
 #else
     return std::string();
 #endif
+}
+
+std::int64_t NowMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 void* OpenModule()
@@ -78,17 +97,31 @@ SoundProbe StartSoundProbe()
 }
 
 WaveDevice::WaveDevice(SoundProbe probe, int answerTimeoutMs)
-    : probe_(probe), answerTimeoutMs_(answerTimeoutMs)
+    : probe_(probe), answerTimeoutMs_(answerTimeoutMs), constructedMs_(NowMs())
 {
+    answer_.reason = WaveProbeReason::NoProbe;
 }
 
 WaveDevice::~WaveDevice()
 {
-    if (player_) {
-        player_->Stop();
+    if (thread_) {
+        // The player goes on its own thread, which then ends; the module stays loaded, as Qt
+        // Multimedia keeps threads and global objects.
+        QMetaObject::invokeMethod(
+            context_,
+            [this] {
+                player_.reset();
+                QThread::currentThread()->quit();
+            },
+            Qt::QueuedConnection);
+        // A server that stopped answering may hold the thread: the program does not wait for
+        // it, and the thread ends with the process.
+        if (thread_->wait(QDeadlineTimer(2000))) {
+            delete context_;
+        } else {
+            static_cast<void>(thread_.release());
+        }
     }
-    // The player goes, the module stays loaded: Qt Multimedia keeps threads and global objects.
-    player_.reset();
     if (probe_.pid >= 0) {
         kill(probe_.pid, SIGKILL);
         waitpid(probe_.pid, nullptr, 0);
@@ -98,42 +131,187 @@ WaveDevice::~WaveDevice()
     }
 }
 
-// Waits for the probe's answer the first time; false when there was no probe or it gave none.
-bool WaveDevice::Answered()
+// Reads what the probe has written, waiting at most waitMs for more.
+void WaveDevice::ReadProbe(int waitMs)
 {
-    if (probe_.fd >= 0) {
-        std::size_t got = 0;
-        auto* bytes = reinterpret_cast<char*>(&answer_);
-        pollfd waiting{probe_.fd, POLLIN, 0};
-        while (got < sizeof answer_) {
-            const int ready = poll(&waiting, 1, answerTimeoutMs_);
-            if (ready < 0 && errno == EINTR) {
-                continue;
-            }
-            if (ready <= 0) {
-                break;  // timed out, or the pipe cannot be polled
-            }
-            const ssize_t n = read(probe_.fd, bytes + got, sizeof answer_ - got);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        answered_ = got == sizeof answer_;
+    pollfd waiting{probe_.fd, POLLIN, 0};
+    const int ready = poll(&waiting, 1, waitMs);
+    if (ready == 0 || (ready < 0 && errno == EINTR)) {
+        return;
+    }
+    const ssize_t n = ready > 0 ? read(probe_.fd, received_ + got_, sizeof received_ - got_) : -1;
+    if (n < 0 && errno == EINTR) {
+        return;
+    }
+    if (n <= 0) {  // the probe ended without its answer
         close(probe_.fd);
         probe_.fd = -1;
-        if (!answered_ && probe_.pid >= 0) {
-            kill(probe_.pid, SIGKILL);
+        return;
+    }
+    got_ += static_cast<std::size_t>(n);
+    if (askingMs_ < 0 && got_ >= sizeof(WaveProbeAsking)) {
+        WaveProbeAsking asking;
+        std::memcpy(&asking, received_, sizeof asking);
+        askingMs_ = asking.sinceMs;
+    }
+}
+
+// The probe's answer, waited for only until its time-out: from the moment it asks the server
+// when it has said so, else from the program's start. False when there is none.
+bool WaveDevice::Answered()
+{
+    if (probe_.fd < 0) {
+        return answered_;
+    }
+    while (probe_.fd >= 0 && got_ < sizeof received_) {
+        const std::int64_t deadline =
+            askingMs_ >= 0 ? askingMs_ + answerTimeoutMs_ : constructedMs_ + ProbeStartTimeoutMs;
+        const std::int64_t left = deadline - NowMs();
+        if (left < 0) {
+            answer_.reason = WaveProbeReason::NotAnswered;
+            break;
         }
-        // Reaped now if it has ended, else by the destructor: its end is never waited for.
-        if (probe_.pid >= 0 && waitpid(probe_.pid, nullptr, answered_ ? WNOHANG : 0) != 0) {
-            probe_.pid = -1;
-        }
+        ReadProbe(static_cast<int>(std::min<std::int64_t>(left, 1000)));
+    }
+    answered_ = got_ == sizeof received_;
+    if (answered_) {
+        std::memcpy(&answer_, received_ + sizeof(WaveProbeAsking), sizeof answer_);
+    }
+    if (probe_.fd >= 0) {
+        close(probe_.fd);
+        probe_.fd = -1;
+    }
+    if (!answered_ && probe_.pid >= 0) {
+        kill(probe_.pid, SIGKILL);
+    }
+    // Reaped now if it has ended, else by the destructor: its end is never waited for.
+    if (probe_.pid >= 0 && waitpid(probe_.pid, nullptr, answered_ ? WNOHANG : 0) != 0) {
+        probe_.pid = -1;
     }
     return answered_;
+}
+
+UINT WaveDevice::DeviceCount()
+{
+    const UINT devices = Answered() ? answer_.devices : 0;
+    if (devices == 0 && !std::exchange(told_, true)) {
+        // Among Qt's messages, which --verbose shows: where a player who wonders looks.
+        qInfo("brisk: no sound: %s", NoDeviceReason().c_str());
+    }
+    return devices;
+}
+
+bool WaveDevice::Caps(WAVEOUTCAPS* caps)
+{
+    if (!Answered() || answer_.haveCaps == 0) {
+        return false;
+    }
+    *caps = answer_.caps;
+    return true;
+}
+
+std::string WaveDevice::NoDeviceReason()
+{
+    if (Answered() && answer_.devices > 0) {
+        return std::string();
+    }
+    const std::string server(answer_.server, strnlen(answer_.server, sizeof answer_.server));
+    switch (answer_.reason) {
+        case WaveProbeReason::NoServer:
+            return "no sound server at " + server;
+        case WaveProbeReason::Refused:
+            return "the sound server at " + server + " refused the connection";
+        case WaveProbeReason::NotAnswered:
+            return "the sound server did not answer within " + std::to_string(answerTimeoutMs_) +
+                   " ms";
+        case WaveProbeReason::NoProbe:
+            return *SoundModulePath() == '\0'
+                       ? std::string("the sound module was not found")
+                       : "the sound module " + std::string(SoundModulePath()) +
+                             " could not be loaded or asked";
+        case WaveProbeReason::Found:
+        case WaveProbeReason::NoDevice:
+            break;
+    }
+    return "the sound server has no output device";
+}
+
+bool WaveDevice::Play(const BYTE* image, std::size_t size)
+{
+    if (DeviceCount() == 0) {
+        return false;
+    }
+    bool post = false;
+    {
+        const std::lock_guard lock(mutex_);
+        // A copy: the image may be released while the sound still plays. A sound handed over
+        // before the thread took the last one replaces it, as it would cut it off anyway.
+        pending_ = QByteArray(reinterpret_cast<const char*>(image), static_cast<qsizetype>(size));
+        post = !std::exchange(playPosted_, true);
+    }
+    if (post) {
+        Post(&WaveDevice::PlayPending);
+    }
+    return true;
+}
+
+void WaveDevice::Stop()
+{
+    if (!thread_) {
+        return;  // nothing was ever played
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        pending_.clear();
+    }
+    Post(&WaveDevice::StopPlayer);
+}
+
+void WaveDevice::Prepare(bool on)
+{
+    if (!on) {
+        Stop();
+    } else if (DeviceCount() > 0) {
+        Post(&WaveDevice::OpenPlayer);
+    }
+}
+
+bool WaveDevice::Settle(int timeoutMs)
+{
+    if (!thread_) {
+        return true;
+    }
+    struct Done {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool done = false;
+    };
+    auto done = std::make_shared<Done>();
+    QMetaObject::invokeMethod(
+        context_,
+        [done] {
+            const std::lock_guard lock(done->mutex);
+            done->done = true;
+            done->changed.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(done->mutex);
+    return done->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                  [&] { return done->done; });
+}
+
+// Starts the output's thread at the first request and hands it the job.
+void WaveDevice::Post(void (WaveDevice::*job)())
+{
+    if (!thread_) {
+        thread_ = std::make_unique<QThread>();
+        thread_->setObjectName(QStringLiteral("brisk-sound"));
+        context_ = new QObject;
+        context_->moveToThread(thread_.get());
+        thread_->start();
+    }
+    QMetaObject::invokeMethod(
+        context_, [this, job] { (this->*job)(); }, Qt::QueuedConnection);
 }
 
 WaveOutput* WaveDevice::Player()
@@ -145,42 +323,36 @@ WaveOutput* WaveDevice::Player()
                           : nullptr;
         player_.reset(create != nullptr ? create() : nullptr);
         loadFailed_ = !player_;
+        loaded_ = !loadFailed_;
+        if (player_) {
+            // Opening Qt Multimedia's connection to the server now spares the first sound.
+            player_->DeviceCount();
+        }
     }
     return player_.get();
 }
 
-UINT WaveDevice::DeviceCount()
+void WaveDevice::OpenPlayer()
 {
-    if (Answered()) {
-        return answer_.devices;
-    }
-    WaveOutput* player = Player();
-    return player != nullptr ? player->DeviceCount() : 0;
+    Player();
 }
 
-bool WaveDevice::Caps(WAVEOUTCAPS* caps)
+void WaveDevice::PlayPending()
 {
-    if (Answered()) {
-        if (answer_.haveCaps != 0) {
-            *caps = answer_.caps;
-        }
-        return answer_.haveCaps != 0;
+    QByteArray sound;
+    {
+        const std::lock_guard lock(mutex_);
+        sound = std::exchange(pending_, QByteArray());
+        playPosted_ = false;
     }
     WaveOutput* player = Player();
-    return player != nullptr && player->Caps(caps);
-}
-
-bool WaveDevice::Play(const BYTE* image, std::size_t size)
-{
-    // No device by the probe's word: nothing to load the player for.
-    if (Answered() && answer_.devices == 0) {
-        return false;
+    if (player != nullptr && !sound.isEmpty()) {
+        player->Play(reinterpret_cast<const BYTE*>(sound.constData()),
+                     static_cast<std::size_t>(sound.size()));
     }
-    WaveOutput* player = Player();
-    return player != nullptr && player->Play(image, size);
 }
 
-void WaveDevice::Stop()
+void WaveDevice::StopPlayer()
 {
     if (player_) {
         player_->Stop();

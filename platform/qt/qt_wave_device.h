@@ -1,14 +1,24 @@
 // The wave output as the backend sees it. Qt Multimedia and the sound server's client cost a few
 // megabytes and some milliseconds at the start, and the game needs them only while its sound is
 // on: a child process forked before Qt starts loads the sound module and answers whether there is
-// a device, and this process loads the module only when a sound is first played.
+// a device, and this process loads the module only once sound is switched on, on a thread of its
+// own that plays every sound. The game's thread hands a sound over and never waits on the server.
 #pragma once
 
 #include "platform/qt/sound/qt_sound.h"
 #include "platform/types.h"
 
+#include <QByteArray>
+
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <mutex>
+#include <string>
+
+class QObject;
+class QThread;
 
 // A probe running in a child process; pid and fd are -1 when none was started.
 struct SoundProbe {
@@ -26,31 +36,64 @@ const char* SoundModulePath();
 
 class WaveDevice {
 public:
-    // A probe whose sound server does not answer within this time is ended, and the question
-    // asked in this process.
-    static constexpr int ProbeTimeoutMs = 3000;
+    // How long the sound server has to answer the probe, from the moment the probe asks it. A
+    // local server answers in milliseconds; one that has not answered by then counts as no
+    // device, for good.
+    static constexpr int ProbeTimeoutMs = 1000;
+    // How long the probe may take to load Qt Multimedia before it asks: its own work, not the
+    // server's, so only a hang ends it.
+    static constexpr int ProbeStartTimeoutMs = 10000;
 
-    // Without a probe the module is loaded in this process at the first question.
     explicit WaveDevice(SoundProbe probe, int answerTimeoutMs = ProbeTimeoutMs);
     ~WaveDevice();
     WaveDevice(const WaveDevice&) = delete;
     WaveDevice& operator=(const WaveDevice&) = delete;
 
+    // The probe's answer; none without a probe, or when it gave none in time.
     UINT DeviceCount();
     bool Caps(WAVEOUTCAPS* caps);
+    // Hands a copy of the sound to the output's thread, which cuts off the one playing and
+    // plays it; false only when there is no device.
     bool Play(const BYTE* image, std::size_t size);
     void Stop();
-    // Whether the module is loaded in this process (for tests and measurements).
-    bool PlayerLoaded() const { return player_ != nullptr; }
+    // Sound switched on: the output's thread loads the module and opens the output ahead of
+    // the first sound. Off: it closes what it has open.
+    void Prepare(bool on);
+    // Why there is no device, in a few words; empty while there is one.
+    std::string NoDeviceReason();
+
+    // For tests and measurements: whether the module is loaded, and a wait (at most timeoutMs)
+    // until the output's thread has done everything asked of it so far.
+    bool PlayerLoaded() const { return loaded_.load(); }
+    bool Settle(int timeoutMs);
 
 private:
     bool Answered();
+    void ReadProbe(int waitMs);
+    void Post(void (WaveDevice::*job)());
+    // On the output's thread.
     WaveOutput* Player();
+    void OpenPlayer();
+    void PlayPending();
+    void StopPlayer();
 
     SoundProbe probe_;
     int answerTimeoutMs_;
+    std::int64_t constructedMs_;
+    std::int64_t askingMs_ = -1;  // when the probe started asking the server
+    std::size_t got_ = 0;
+    char received_[sizeof(WaveProbeAsking) + sizeof(WaveProbeAnswer)] = {};
     bool answered_ = false;
+    bool told_ = false;
     WaveProbeAnswer answer_{};
+
+    std::unique_ptr<QThread> thread_;
+    QObject* context_ = nullptr;  // lives on thread_; owned by it
+    std::mutex mutex_;
+    QByteArray pending_;  // the sound the output's thread is to play next
+    bool playPosted_ = false;
+    // Only on the output's thread.
     std::unique_ptr<WaveOutput> player_;
     bool loadFailed_ = false;
+    std::atomic<bool> loaded_ = false;
 };

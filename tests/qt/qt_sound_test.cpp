@@ -1,17 +1,25 @@
-// Wave images as the sound resources hold them, wave output with and without an audio device,
-// and the wave device taking the start's probe at its word.
+// Wave images as the sound resources hold them, the wave device taking the start's probe at its
+// word, and the game's sounds played through the sound module into a sound server of the test's
+// own and recorded from what it played.
 #include "qt_test_support.h"
 
 #include "platform/qt/qt_wave_device.h"
 #include "platform/qt/sound/qt_sound.h"
+#include "res/sound_waves.h"
+#include "tests/support/temporary_directory.h"
+#include "tests/support/wave_match.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -121,45 +129,18 @@ TEST(ParseWaveTest, StopsAtTheRiffLength)
     EXPECT_EQ(wave.bitsPerSample, 16);
 }
 
-TEST(WaveOutputTest, NoAudioOutputMeansNoWaveDevice)
-{
-    if (!QMediaDevices::audioOutputs().isEmpty()) {
-        GTEST_SKIP() << "this machine has an audio output";
-    }
-    QtBackend backend;
-    SetBackend(&backend);
-    EXPECT_EQ(waveOutGetNumDevs(), 0u);
-    WAVEOUTCAPS caps;
-    EXPECT_EQ(waveOutGetDevCaps(0, &caps, sizeof caps), MMSYSERR_BADDEVICEID);
-    EXPECT_FALSE(sndPlaySound(GameSound.data(), SND_ASYNC | SND_MEMORY));
-    sndPlaySound(nullptr, 0);  // stopping nothing is harmless
-    SetBackend(nullptr);
-}
-
-TEST(WaveOutputTest, AnAudioOutputPlaysTheGamesSoundsAsynchronously)
-{
-    if (QMediaDevices::audioOutputs().isEmpty()) {
-        GTEST_SKIP() << "this machine has no audio output";
-    }
-    QtBackend backend;
-    SetBackend(&backend);
-    EXPECT_GE(waveOutGetNumDevs(), 1u);
-    WAVEOUTCAPS caps{};
-    ASSERT_EQ(waveOutGetDevCaps(0, &caps, sizeof caps), MMSYSERR_NOERROR);
-    EXPECT_EQ(caps.dwSupport & WAVECAPS_SYNC, 0u);
-    EXPECT_NE(caps.szPname[0], '\0');
-    EXPECT_TRUE(sndPlaySound(GameSound.data(), SND_ASYNC | SND_MEMORY));
-    EXPECT_TRUE(sndPlaySound(GameSound.data(), SND_ASYNC | SND_MEMORY));  // cuts the first
-    sndPlaySound(nullptr, 0);
-    SetBackend(nullptr);
-}
-
 // A probe as the start leaves it: the read end of a pipe holding what the child wrote (nothing,
 // when it died first). Its process is gone already.
-SoundProbe FinishedProbe(const WaveProbeAnswer* answer)
+SoundProbe FinishedProbe(const WaveProbeAnswer* answer, bool asked = true)
 {
     int fds[2];
     EXPECT_EQ(pipe(fds), 0);
+    if (asked) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const WaveProbeAsking asking{static_cast<std::int64_t>(now.tv_sec) * 1000};
+        EXPECT_EQ(write(fds[1], &asking, sizeof asking), static_cast<ssize_t>(sizeof asking));
+    }
     if (answer != nullptr) {
         EXPECT_EQ(write(fds[1], answer, sizeof *answer), static_cast<ssize_t>(sizeof *answer));
     }
@@ -167,61 +148,76 @@ SoundProbe FinishedProbe(const WaveProbeAnswer* answer)
     return {-1, fds[0]};
 }
 
-TEST(WaveDeviceTest, TakesTheProbesAnswerWithoutLoadingThePlayer)
+WaveProbeAnswer OneDevice()
 {
-    WaveProbeAnswer none{};
     WaveProbeAnswer one{};
     one.devices = 1;
     one.haveCaps = 1;
     std::strcpy(one.caps.szPname, "Probed output");
     one.caps.dwFormats = 0x0FFF;
-    {
-        WaveDevice device(FinishedProbe(&none));
-        EXPECT_EQ(device.DeviceCount(), 0u);
-        WAVEOUTCAPS caps{};
-        EXPECT_FALSE(device.Caps(&caps));
-        EXPECT_FALSE(
-            device.Play(reinterpret_cast<const BYTE*>(GameSound.data()), GameSound.size()));
-        device.Stop();
-        EXPECT_FALSE(device.PlayerLoaded()) << "no device: nothing to play it on";
-    }
+    one.caps.dwSupport = WAVECAPS_VOLUME;
+    return one;
+}
+
+TEST(WaveDeviceTest, TakesTheProbesAnswerWithoutLoadingThePlayer)
+{
+    const WaveProbeAnswer one = OneDevice();
     WaveDevice device(FinishedProbe(&one));
     EXPECT_EQ(device.DeviceCount(), 1u);
     WAVEOUTCAPS caps{};
     ASSERT_TRUE(device.Caps(&caps));
     EXPECT_STREQ(caps.szPname, "Probed output");
     EXPECT_EQ(caps.dwFormats, 0x0FFFu);
+    EXPECT_EQ(device.NoDeviceReason(), "");
     EXPECT_FALSE(device.PlayerLoaded()) << "the Sound item needs only the answer";
 }
 
-TEST(WaveDeviceTest, TheFirstSoundLoadsThePlayer)
+// No device, by the probe's word or for want of it: the reason is kept for --verbose, nothing is
+// played, and the module is never loaded into the program to ask again.
+TEST(WaveDeviceTest, NoDeviceIsToldWithItsReasonAndNeverAskedAgain)
 {
-    // Played before anything was asked, as a game whose sound was on at the start may: it waits
-    // for the answer, then plays if this machine can.
-    WaveProbeAnswer one{};
-    one.devices = 1;
-    WaveDevice device(FinishedProbe(&one));
-    const bool canPlay = !QMediaDevices::audioOutputs().isEmpty();
-    EXPECT_EQ(device.Play(reinterpret_cast<const BYTE*>(GameSound.data()), GameSound.size()),
-              canPlay);
-    EXPECT_TRUE(device.PlayerLoaded());
-    device.Stop();
-    EXPECT_EQ(device.DeviceCount(), 1u) << "the probe's answer stands";
-}
-
-TEST(WaveDeviceTest, WithoutAnAnswerAsksQtMultimediaHere)
-{
-    const UINT outputs = static_cast<UINT>(QMediaDevices::audioOutputs().size());
-    for (const bool probeDied : {true, false}) {
-        WaveDevice device(probeDied ? FinishedProbe(nullptr) : SoundProbe{});
-        EXPECT_EQ(device.DeviceCount(), outputs) << (probeDied ? "probe died" : "no probe");
-        EXPECT_TRUE(device.PlayerLoaded());
+    WaveProbeAnswer refused{};
+    refused.reason = WaveProbeReason::Refused;
+    std::strcpy(refused.server, "/run/user/1000/pulse/native");
+    WaveProbeAnswer noServer = refused;
+    noServer.reason = WaveProbeReason::NoServer;
+    WaveProbeAnswer noDevice{};
+    noDevice.reason = WaveProbeReason::NoDevice;
+    struct Case {
+        const char* name;
+        SoundProbe probe;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"no server", FinishedProbe(&noServer), "no sound server at /run/user/1000/pulse/native"},
+        {"refused", FinishedProbe(&refused),
+         "the sound server at /run/user/1000/pulse/native refused the connection"},
+        {"no device", FinishedProbe(&noDevice), "the sound server has no output device"},
+        {"probe died asking", FinishedProbe(nullptr), ""},
+        {"probe died loading", FinishedProbe(nullptr, false), ""},
+        {"no probe", SoundProbe{}, ""},
+    };
+    for (const Case& c : cases) {
+        WaveDevice device(c.probe);
+        EXPECT_EQ(device.DeviceCount(), 0u) << c.name;
+        WAVEOUTCAPS caps{};
+        EXPECT_FALSE(device.Caps(&caps)) << c.name;
+        EXPECT_FALSE(device.Play(WallHitWave, WallHitWaveSize)) << c.name;
+        device.Prepare(true);
+        device.Stop();
+        const std::string reason = device.NoDeviceReason();
+        if (!c.reason.empty()) {
+            EXPECT_EQ(reason, c.reason) << c.name;
+        } else {
+            EXPECT_NE(reason.find("sound module"), std::string::npos) << c.name << ": " << reason;
+        }
+        EXPECT_FALSE(device.PlayerLoaded()) << c.name;
     }
 }
 
-// A sound server that hangs leaves the probe without an answer: the program does not wait on it
-// past the time-out, ends it, and asks in this process instead.
-TEST(WaveDeviceTest, AProbeThatDoesNotAnswerIsEndedAndTheQuestionAskedHere)
+// A sound server that hangs leaves the probe without an answer: the program waits for it no
+// longer than the time-out from the moment the probe asked, ends it, and has no device.
+TEST(WaveDeviceTest, AProbeThatDoesNotAnswerIsEndedAndMeansNoDevice)
 {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
@@ -229,19 +225,231 @@ TEST(WaveDeviceTest, AProbeThatDoesNotAnswerIsEndedAndTheQuestionAskedHere)
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(fds[0]);
-        pause();  // holds the pipe open and never writes
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const WaveProbeAsking asking{static_cast<std::int64_t>(now.tv_sec) * 1000 +
+                                     now.tv_nsec / 1000000};
+        static_cast<void>(write(fds[1], &asking, sizeof asking));
+        pause();  // holds the pipe open and never answers
         _exit(0);
     }
     close(fds[1]);
-    const UINT outputs = static_cast<UINT>(QMediaDevices::audioOutputs().size());
     {
         WaveDevice device(SoundProbe{child, fds[0]}, 50);
-        EXPECT_EQ(device.DeviceCount(), outputs);
-        EXPECT_TRUE(device.PlayerLoaded());
+        EXPECT_EQ(device.DeviceCount(), 0u);
+        EXPECT_EQ(device.NoDeviceReason(), "the sound server did not answer within 50 ms");
+        EXPECT_FALSE(device.PlayerLoaded());
         int status = 0;
         EXPECT_EQ(waitpid(child, &status, WNOHANG), -1) << "the probe was ended and reaped";
     }
     EXPECT_EQ(kill(child, 0), -1);
+}
+
+// --- Through a sound server of the test's own ---
+
+std::string SourceDir()
+{
+    return BRISK_SOURCE_DIR;
+}
+
+// tests/e2e/pulse.sh's server with its null sink, for the whole suite; every sound client of
+// this process and its children finds it through PULSE_SERVER. A machine where it cannot start
+// skips these tests, saying why.
+class SoundServerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = new TemporaryDirectory("brisk-sound-test");
+        const std::string command =
+            SourceDir() + "/tests/e2e/pulse.sh start " + dir_->path() + " 2>&1";
+        FILE* out = popen(command.c_str(), "r");
+        std::string said;
+        char line[512];
+        while (out != nullptr && std::fgets(line, sizeof line, out) != nullptr) {
+            said += line;
+        }
+        const int status = out != nullptr ? pclose(out) : -1;
+        while (!said.empty() && said.back() == '\n') {
+            said.pop_back();
+        }
+        if (status == 0) {
+            setenv("PULSE_SERVER", said.c_str(), 1);
+        } else {
+            why_ = "no sound server could be started: " + said;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        std::system((SourceDir() + "/tests/e2e/pulse.sh stop " + dir_->path()).c_str());
+        unsetenv("PULSE_SERVER");
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!why_.empty()) {
+            GTEST_SKIP() << why_;
+        }
+    }
+    void TearDown() override
+    {
+        if (recorder_.state() != QProcess::NotRunning) {
+            recorder_.terminate();
+            recorder_.waitForFinished(10000);
+        }
+    }
+
+    // Records the null sink's monitor into a file of its own until the test ends; returns once
+    // the recording runs, so that nothing played after it is missed.
+    void StartRecording(const char* name)
+    {
+        recording_ = dir_->path() + "/" + name + ".raw";
+        recorder_.setStandardOutputFile(QString::fromStdString(recording_));
+        recorder_.start(QStringLiteral("parec"),
+                        {QStringLiteral("-d"), QStringLiteral("brisk_null.monitor"),
+                         QStringLiteral("--rate=44100"), QStringLiteral("--channels=1"),
+                         QStringLiteral("--format=s16le"), QStringLiteral("--raw"),
+                         QStringLiteral("--latency-msec=5")});
+        ASSERT_TRUE(recorder_.waitForStarted(10000)) << "parec does not start";
+        ASSERT_TRUE(WaitFor([&] {
+            return QFileInfo(QString::fromStdString(recording_)).size() > 0;
+        })) << "parec records nothing";
+    }
+
+    // Waits for the recording to hold a whole sound (loud, then 50 ms quiet) after sample `from`.
+    wave_match::Recording RecordedSound(std::size_t from = 0)
+    {
+        wave_match::Recording rec;
+        WaitFor([&] {
+            rec = wave_match::ReadRecording(recording_);
+            const std::size_t onset = wave_match::NextLoud(rec, from);
+            if (onset == rec.size()) {
+                return false;
+            }
+            const double span = wave_match::LoudSpanMs(rec, onset);
+            return rec.size() > onset + static_cast<std::size_t>((span + 50) * 44.1);
+        });
+        return rec;
+    }
+
+    static bool WaitFor(const std::function<bool()>& condition)
+    {
+        QElapsedTimer guard;
+        guard.start();
+        while (!condition()) {
+            if (guard.elapsed() > 20000) {
+                return false;
+            }
+            QThread::msleep(10);
+        }
+        return true;
+    }
+
+    static std::string SinkInputs()
+    {
+        FILE* out = popen("pactl list short sink-inputs 2>&1", "r");
+        std::string said;
+        char line[512];
+        while (out != nullptr && std::fgets(line, sizeof line, out) != nullptr) {
+            said += line;
+        }
+        if (out != nullptr) {
+            pclose(out);
+        }
+        return said;
+    }
+
+    static inline TemporaryDirectory* dir_ = nullptr;
+    static inline std::string why_;
+    QProcess recorder_;
+    std::string recording_;
+};
+
+struct EffectWave {
+    const char* name;
+    const BYTE* image;
+    std::size_t size;
+};
+const EffectWave EffectWaves[] = {
+    {"PaddleHit", PaddleHitWave, PaddleHitWaveSize},
+    {"WallHit", WallHitWave, WallHitWaveSize},
+    {"PuckGoal", PuckGoalWave, PuckGoalWaveSize},
+};
+
+// Each sound alone comes out whole: the recording matches the wave, and is as long.
+TEST_F(SoundServerTest, EachSoundIsHeardWhole)
+{
+    for (const EffectWave& sound : EffectWaves) {
+        const WaveProbeAnswer one = OneDevice();
+        WaveDevice device(FinishedProbe(&one));
+        StartRecording(sound.name);
+        ASSERT_TRUE(device.Play(sound.image, sound.size)) << sound.name;
+        const wave_match::Recording rec = RecordedSound();
+        const std::vector<double> wave = wave_match::Upsampled(sound.image);
+        const wave_match::Match heard = wave_match::MatchAt(rec, 0, wave);
+        EXPECT_GE(heard.correlation, 0.9) << sound.name;
+        EXPECT_NEAR(heard.lengthMs, wave_match::SoundLengthMs(wave), 3.0) << sound.name;
+        std::printf("%s: correlation %.3f, %.1f ms heard of %.1f ms\n", sound.name,
+                    heard.correlation, heard.lengthMs, wave_match::SoundLengthMs(wave));
+        EXPECT_EQ(wave_match::NextLoud(rec, heard.at + wave.size() + 441), rec.size())
+            << sound.name << ": something more was heard after it";
+        recorder_.terminate();
+        recorder_.waitForFinished(10000);
+    }
+}
+
+// A sound played while another still plays cuts it off: the goal's tune, then a knock 3 ms
+// later; the knock comes out whole and nothing of the tune follows it.
+TEST_F(SoundServerTest, ASecondSoundCutsOffTheFirst)
+{
+    const WaveProbeAnswer one = OneDevice();
+    WaveDevice device(FinishedProbe(&one));
+    device.Prepare(true);
+    ASSERT_TRUE(device.Settle(20000));
+    StartRecording("cut");
+    ASSERT_TRUE(device.Play(PuckGoalWave, PuckGoalWaveSize));
+    QThread::usleep(3000);
+    ASSERT_TRUE(device.Play(PaddleHitWave, PaddleHitWaveSize));
+    const std::vector<double> knock = wave_match::Upsampled(PaddleHitWave);
+    const std::vector<double> goal = wave_match::Upsampled(PuckGoalWave);
+    // Whatever of the tune was heard comes first; the knock starts where it ends.
+    wave_match::Recording rec = RecordedSound();
+    const std::size_t onset = wave_match::NextLoud(rec, 0);
+    ASSERT_LT(onset, rec.size()) << "nothing was heard";
+    wave_match::Match best;
+    for (std::size_t from = onset; from < rec.size();) {
+        const wave_match::Match m = wave_match::MatchAt(rec, from, knock);
+        if (m.correlation > best.correlation) {
+            best = m;
+        }
+        const std::size_t next = wave_match::NextLoud(rec, from);
+        if (next >= rec.size() || next > onset + 44100 / 5) {
+            break;
+        }
+        from = next + 1;
+    }
+    EXPECT_GE(best.correlation, 0.9) << "the knock is not heard whole";
+    std::printf("the knock: correlation %.3f, %.1f ms after the first sound began\n",
+                best.correlation, (best.at - std::min(best.at, onset)) / 44.1);
+    EXPECT_LT(wave_match::MatchAt(rec, 0, goal).correlation, 0.5) << "the tune was heard whole";
+    // The rest of the tune would follow at once: 300 ms after the knock are enough to see.
+    const std::size_t after = best.at + knock.size() + 441;
+    ASSERT_TRUE(WaitFor([&] {
+        rec = wave_match::ReadRecording(recording_);
+        return rec.size() > after + 300 * 44;
+    }));
+    EXPECT_EQ(wave_match::NextLoud(rec, after), rec.size()) << "the tune goes on after the knock";
+}
+
+// Sound on but silent: once a sound has played out its stream is closed, so that a quiet game
+// holds nothing open on the server.
+TEST_F(SoundServerTest, AStreamIsClosedOnceItsSoundHasPlayedOut)
+{
+    const WaveProbeAnswer one = OneDevice();
+    WaveDevice device(FinishedProbe(&one));
+    ASSERT_TRUE(device.Play(WallHitWave, WallHitWaveSize));
+    EXPECT_TRUE(WaitFor([] { return !SinkInputs().empty(); })) << "no stream was opened";
+    EXPECT_TRUE(WaitFor([] { return SinkInputs().empty(); })) << SinkInputs();
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ struct WaveImage {
 // "data" chunk that lie wholly inside size bytes.
 bool ParseWave(const BYTE* image, std::size_t size, WaveImage* wave);
 
-// The default audio output, playing one sound at a time.
+// The default audio output, playing one sound at a time. It belongs to the thread that made it,
+// which must run a Qt event loop (a QThread): Qt Multimedia's sink keeps timers there.
 class WaveOutput {
 public:
     virtual ~WaveOutput() = default;
@@ -33,11 +34,28 @@ public:
     virtual void Stop() = 0;
 };
 
-// What the probe writes to its pipe, in one piece.
+// Why the probe found no device, as far as it can tell.
+enum class WaveProbeReason : std::uint32_t {
+    Found = 0,
+    NoServer,     // nothing listens where the sound server's socket should be
+    Refused,      // the socket is there and refuses the connection
+    NoDevice,     // the server answered with no output, or none could be asked
+    NotAnswered,  // (the program's own finding) no answer within the probe's time-out
+    NoProbe,      // (the program's own finding) the module could not be loaded or run
+};
+
+// What the probe writes to its pipe: first when it starts to ask the sound server (a time on
+// CLOCK_MONOTONIC, in milliseconds, so that the program can tell how long the server has had),
+// then the answer, each in one piece.
+struct WaveProbeAsking {
+    std::int64_t sinceMs;
+};
 struct WaveProbeAnswer {
     UINT devices;
     std::uint32_t haveCaps;
     WAVEOUTCAPS caps;
+    WaveProbeReason reason;
+    char server[108];  // the socket asked, when the reason names one
 };
 
 // The module's entry points, looked up by these names; the only symbols it exports.
