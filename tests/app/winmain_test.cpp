@@ -34,8 +34,9 @@ public:
     explicit HangGuard(std::string what)
         : watcher_([this, what = std::move(what)] {
               std::unique_lock<std::mutex> lock(mutex_);
-              if (!ended_.wait_for(lock, std::chrono::seconds(300), [this] { return done_; })) {
-                  std::fprintf(stderr, "%s: still running after 300 s\n", what.c_str());
+              if (!ended_.wait_for(lock, Limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "%s: still running after %lld s\n", what.c_str(),
+                               static_cast<long long>(Limit.count()));
                   std::abort();
               }
           })
@@ -54,6 +55,7 @@ public:
     }
 
 private:
+    static constexpr std::chrono::seconds Limit{300};
     std::mutex mutex_;
     std::condition_variable ended_;
     bool done_ = false;
