@@ -8,6 +8,8 @@
 #                      costliest tick, a puck pinned in a corner
 #   drawing pass       one tick's erase, draw and repaint at 1920 x 1080 (render_bench)
 #   table build        BuildGameTable at 300 x 300, 1920 x 1080 and 3840 x 2160 (render_bench)
+#   command line       brisk --version, and a start with no display to its exit code 1, median
+#                      of several runs
 #   first frame        the real program's start to its first painted and flushed frame under
 #                      Xvfb (tools/frameprobe), median of several starts
 #   play               CPU use and accepted-tick intervals during 20 s of play (play_bench.sh)
@@ -44,6 +46,23 @@ echo "benchmarks: rendering" >&2
 "$build/bench/render_bench" --benchmark_filter='BM_DrawingPass|BM_BuildGameTable' \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=json >"$work/render.json" 2>/dev/null
+
+echo "benchmarks: the command line and a start with no display, $starts runs each" >&2
+python3 - "$build/brisk" "$starts" >"$work/cli.txt" <<'PY'
+import os, subprocess, sys, time
+program, runs = sys.argv[1], int(sys.argv[2])
+env = {k: v for k, v in os.environ.items()
+       if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+# Milliseconds from the start to the exit, for each run of --version and of a start with no
+# display at all.
+for args in (["--version"], []):
+    times = []
+    for _ in range(runs):
+        start = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
+        subprocess.run([program] + args, env=env, capture_output=True, timeout=60)
+        times.append((time.clock_gettime_ns(time.CLOCK_MONOTONIC) - start) / 1e6)
+    print(" ".join(f"{t:.2f}" for t in times))
+PY
 
 # The real program on a screen large enough for a 1920 x 1080 client area.
 start_xvfb 2560x1440 "$work" || { echo "Xvfb did not start" >&2; exit 1; }
@@ -115,6 +134,8 @@ def medians(path):
 sim = medians(f"{work}/sim.json")
 render = medians(f"{work}/render.json")
 phases = [[float(x) for x in line.split()] for line in open(f"{work}/starts.txt")]
+version_runs, no_display_runs = ([float(x) for x in line.split()]
+                                 for line in open(f"{work}/cli.txt"))
 starts = sorted(p[2] for p in phases)
 play = {}
 for line in open(f"{work}/play.txt"):
@@ -134,6 +155,10 @@ rows = [
     ("BuildGameTable 300 x 300", "", render[build + "300/300"][0] / 1e3, "ms", None),
     ("BuildGameTable 1920 x 1080", "", render[build + "1920/1080"][0] / 1e3, "ms", None),
     ("BuildGameTable 3840 x 2160", "< 16 ms", render[build + "3840/2160"][0] / 1e3, "ms", 16.0),
+    (f"brisk --version, start to exit (median of {len(version_runs)})", "< 500 ms",
+     statistics.median(version_runs), "ms", 500.0),
+    (f"no display: start to exit code 1 (median of {len(no_display_runs)})", "< 500 ms",
+     statistics.median(no_display_runs), "ms", 500.0),
     (f"first frame, start to flush (median of {len(starts)}; max {starts[-1]:.0f} ms)",
      "< 150 ms", statistics.median(starts), "ms", 150.0),
     ("CPU use during 20 s of play", "< 5 % of a core", number(play["CPU use"]), "%", 5.0),

@@ -5,7 +5,7 @@ packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmar
           qt6-base-dev qt6-multimedia-dev libgl-dev xvfb xauth xdotool imagemagick
           clang-14 libclang-rt-14-dev
           x11-utils python3 desktop-file-utils openbox
-          appstream lintian mandoc dpkg-dev
+          appstream lintian mandoc groff-base dpkg-dev
           pulseaudio pulseaudio-utils sox locales libc-l10n)
 missing=()
 for p in "${packages[@]}"; do

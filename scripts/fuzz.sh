@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang in build-fuzz and runs each for a bounded time
-# from its seed corpus. New inputs go to build-fuzz/corpus/<target>, crashes to
-# build-fuzz/artifacts/. Exits non-zero when a target finds a crash or a broken check.
+# from its seed corpus. New inputs go to build-fuzz/corpus/<target> (or $BRISK_FUZZ_CORPUS/<target>,
+# which the test command sets to an empty folder of its own so that each run starts from the seeds
+# alone), crashes to build-fuzz/artifacts/. Exits non-zero when a target finds a crash or a broken
+# check.
 #
 # Usage: scripts/fuzz.sh [seconds-per-target] [target...]   (default 180 s, every target)
 set -euo pipefail
@@ -25,10 +27,10 @@ if [ ${#targets[@]} -eq 0 ]; then
   done
 fi
 
-if [ ! -f "$build/build.ninja" ]; then
-  CXX=$cxx cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRISK_FUZZ=ON \
-    -DBRISK_QT=OFF -DBRISK_BENCH=OFF >/dev/null
-fi
+# Configured afresh each time: a folder configured earlier with other options or another
+# compiler decides nothing (the compiled objects are kept).
+CXX=$cxx cmake --fresh -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRISK_FUZZ=ON \
+  -DBRISK_QT=OFF -DBRISK_BENCH=OFF >/dev/null
 cmake --build "$build" -j "${BRISK_JOBS:-2}" --target "${targets[@]}"
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/brisk-fuzz-run-XXXXXX")
@@ -41,7 +43,7 @@ failed=0
 summary=()
 for target in "${targets[@]}"; do
   seeds="fuzz/corpus/${target%_fuzz}"
-  work="$build/corpus/${target%_fuzz}"
+  work="${BRISK_FUZZ_CORPUS:-$build/corpus}/${target%_fuzz}"
   mkdir -p "$work"
   log="$tmp/$target.log"
   echo "== $target: $seconds s from $seeds"

@@ -3,14 +3,14 @@
 
 # start_xvfb WIDTHxHEIGHT DIR: Xvfb picks a free display itself and writes its number (into
 # DIR/display, its output into DIR/xvfb.log) once it accepts connections. Returns 1 when no
-# number came within 30 s.
+# number came within $BRISK_E2E_HANG_GUARD seconds (default 60: a hang, not a slow start).
 start_xvfb() {
     local size=$1 dir=$2 _
     : >"$dir/display"
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" \
         >"$dir/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 150); do
+    for _ in $(seq $((${BRISK_E2E_HANG_GUARD:-60} * 5))); do
         if grep -q '[0-9]' "$dir/display"; then
             DISPLAY=:$(head -1 "$dir/display")
             export DISPLAY

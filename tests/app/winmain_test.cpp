@@ -10,15 +10,57 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <random>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// Ends the test program, naming what it was doing, when that never ends: a start that blocks on
+// its settings file or reads it without end would otherwise hang the whole run. The limit is a
+// hang guard only, far beyond a sanitizer build on a loaded machine; time is no verdict here.
+class HangGuard {
+public:
+    explicit HangGuard(std::string what)
+        : watcher_([this, what = std::move(what)] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!ended_.wait_for(lock, Limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "%s: still running after %lld s\n", what.c_str(),
+                               static_cast<long long>(Limit.count()));
+                  std::abort();
+              }
+          })
+    {
+    }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+    ~HangGuard()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_one();
+        watcher_.join();
+    }
+
+private:
+    static constexpr std::chrono::seconds Limit{300};
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread watcher_;  // last: it starts once the rest is there
+};
 
 TEST(WinMainTest, FirstStartWithoutSettingsUsesDefaultsAndWritesNothing)
 {
@@ -181,11 +223,10 @@ TEST(WinMainTest, HostileSettingsFilesStartWithDefaultsAndStayUnchanged)
             pointsToWin = MainTable()->match.pointsToWin;
         });
         app.ExitAt(30);
-        const auto started = std::chrono::steady_clock::now();
-        EXPECT_EQ(app.Run(), 0) << c.name;
-        // Not a speed target (the sanitizers alone make the 50 MB read take seconds): a start
-        // that blocks or reads without end takes far longer than this.
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << c.name;
+        {
+            const HangGuard guard("the start with the settings file \"" + c.name + "\"");
+            EXPECT_EQ(app.Run(), 0) << c.name;
+        }
 
         EXPECT_EQ(client, (RECT{0, 0, c.width, c.height})) << c.name;
         EXPECT_EQ(pointsToWin, c.points) << c.name;

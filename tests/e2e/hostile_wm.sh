@@ -71,18 +71,18 @@ start_scenario() {  # NAME [SETTINGS-TEXT]
     scenario_failed=0
     work=$tmp/$scenario
     rm -rf "${artifacts:?}/$scenario"
-    mkdir -p "$work/config/brisk"
+    mkdir -p "$work/config/brisk" "$work/home"
     [ $# -ge 2 ] && printf '%s' "$2" >"$work/config/brisk/zirove.ini"
     if ! start_display; then
         fail "Xvfb and openbox start" "$seen"
         return 1
     fi
-    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/config" \
+    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
         "$brisk" >"$work/brisk.log" 2>&1 &
     game_pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Brisk!$' 2>/dev/null | head -1)
+    window=$(sync_xdotool search --sync --onlyvisible --name '^Brisk!$' 2>/dev/null | head -1)
     if [ -z "$window" ]; then
-        fail "the window \"Brisk!\" appears" "none within 30 s: $(tail -3 "$work/brisk.log")"
+        fail "the window \"Brisk!\" appears" "none within $hang_guard s: $(tail -3 "$work/brisk.log")"
         return 1
     fi
 }
@@ -109,8 +109,16 @@ setting() {  # KEY
     sed -n "s/^$1=//p" "$work/config/brisk/zirove.ini" 2>/dev/null | tr -d '\r'
 }
 
+setting_is() {  # KEY VALUE
+    [ "$(setting "$1")" = "$2" ]
+}
+
 window_open() {  # TITLE
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1
+}
+
+window_closed() {  # TITLE
+    [ -z "$(window_open "$1")" ]
 }
 
 # pixel_is X Y R,G,B: a screen pixel on a new screenshot.
@@ -120,31 +128,20 @@ pixel_is() {
     [ "$seen" = "$3" ]
 }
 
-ended() {  # SECONDS: waits for the program to end by itself; sets exit_code
-    local deadline=$((SECONDS + $1))
-    while kill -0 "$game_pid" 2>/dev/null; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-    wait "$game_pid"
-    exit_code=$?
-    game_pid=""
-}
-
 expect_exit_zero() {  # HOW
-    if ended 20; then
+    if ended; then
         check "$1 ends the program with exit code 0" "exit code $exit_code" test "$exit_code" -eq 0
     else
-        fail "$1 ends the program" "still running 20 s later"
+        fail "$1 ends the program" "still running $hang_guard s later"
     fi
 }
 
 exit_through_menu() {
-    timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null
-    xdotool key alt+g
-    sleep 0.5
-    xdotool key x
-    expect_exit_zero "Game > Exit"
+    if menu_command "$window" g x; then
+        expect_exit_zero "Game > Exit"
+    else
+        fail "Game > Exit" "the Game menu did not open"
+    fi
 }
 
 # Right-click the table, and while the colour chooser is open, resize the main window and
@@ -156,7 +153,7 @@ resize_under_chooser() {
     # A quarter in from the left on the centre row is the playing surface, below the menu bar.
     xdotool mousemove $((x + w / 4)) $((y + h / 2)) click 3
     name="a right click on the surface opens the chooser \"TableSurfaceColor\""
-    if chooser=$(timeout 15 xdotool search --sync --onlyvisible --name '^TableSurfaceColor$' \
+    if chooser=$(sync_xdotool search --sync --onlyvisible --name '^TableSurfaceColor$' \
         2>/dev/null | head -1) && [ -n "$chooser" ]; then
         pass "$name"
     else
@@ -173,12 +170,12 @@ resize_under_chooser() {
     check "the main window keeps its size while the chooser is open" "it is $now, not $x $y $w $h" \
         test "${now#* * }" = "$w $h"
     # The chooser's "HTML:" field takes the colour as text.
-    timeout 10 xdotool windowactivate --sync "$chooser" 2>/dev/null
+    sync_xdotool windowactivate --sync "$chooser" 2>/dev/null
     xdotool key alt+h ctrl+a
     xdotool type '#ff0000'
     xdotool key Return
     name="OK closes the chooser"
-    if eventually 10 test -z "$(window_open TableSurfaceColor)"; then
+    if eventually window_closed TableSurfaceColor; then
         pass "$name"
     else
         fail "$name" "it is still open"
@@ -186,29 +183,38 @@ resize_under_chooser() {
     fi
     read -r x y w h <<<"$(geometry "$window")"
     name="the surface shows the new colour (255,0,0)"
-    if eventually 10 pixel_is $((x + w * 3 / 10)) $((y + h * 6 / 10)) 255,0,0; then
+    if eventually pixel_is $((x + w * 3 / 10)) $((y + h * 6 / 10)) 255,0,0; then
         pass "$name"
     else
         fail "$name" "it shows $seen"
     fi
-    check "the file holds TableSurfaceColor=255 0 0" "it holds '$(setting TableSurfaceColor)'" \
-        test "$(setting TableSurfaceColor)" = "255 0 0"
+    name="the file holds TableSurfaceColor=255 0 0"
+    if eventually setting_is TableSurfaceColor "255 0 0"; then
+        pass "$name"
+    else
+        fail "$name" "it holds '$(setting TableSurfaceColor)'"
+    fi
     exit_through_menu
     check "the chooser left no QtProject.conf in the configuration folder" \
         "found: $(find "$work/config" -name 'QtProject*' | tr '\n' ' ')" \
         test -z "$(find "$work/config" -name 'QtProject*')"
 }
 
+# The main window lies on the screen, its title bar too.
+within_screen() {
+    local x y w h
+    read -r x y w h <<<"$(geometry "$window")"
+    seen="the client window is at ($x,$y), $w x $h"
+    [ -n "$h" ] && [ "$x" -ge 0 ] && [ "$y" -gt 0 ] && [ $((x + w)) -le "$screen_w" ] &&
+        [ $((y + h)) -le "$screen_h" ]
+}
+
 # A size the game saved on a larger screen reopens within this one, its title bar on it.
 oversized_window() {
     start_scenario oversized-window "$(printf '[Zirove]\nMaximize=0\nWindowWidth=5000\nWindowHeight=5000\n')" ||
         return
-    local x y w h
-    sleep 1
-    read -r x y w h <<<"$(geometry "$window")"
-    check "a saved 5000 x 5000 window opens within the ${screen_w} x ${screen_h} screen" \
-        "the client window is at ($x,$y), $w x $h" \
-        test "$x" -ge 0 -a "$y" -gt 0 -a $((x + w)) -le "$screen_w" -a $((y + h)) -le "$screen_h"
+    local name="a saved 5000 x 5000 window opens within the ${screen_w} x ${screen_h} screen"
+    if eventually within_screen; then pass "$name"; else fail "$name" "$seen"; fi
     exit_through_menu
 }
 
@@ -218,7 +224,7 @@ window_destroyed() {
     local x y w h
     read -r x y w h <<<"$(geometry "$window")"
     xdotool windowsize "$window" 480 $((h + 60))
-    eventually 10 test "$(setting WindowWidth)" = 480
+    eventually setting_is WindowWidth 480
     xdotool windowclose "$window" 2>/dev/null
     expect_exit_zero "xdotool windowclose"
     check "the settings are written as usual: WindowWidth=480" \

@@ -11,7 +11,22 @@ set -uo pipefail
 
 build=$(realpath "${1:?usage: install_test.sh BUILD-DIR}")
 prefix=$(mktemp -d /tmp/brisk-install-XXXXXX)
-trap 'rm -rf "$prefix"' EXIT
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo -n"
+# apt-get waits for another package manager to finish rather than failing at once.
+apt_get() {
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 "$@"
+}
+# A run ended between installing the package and removing it takes it away too, so the next run
+# does not find it there.
+installed=0
+cleanup() {
+    if [ "$installed" -eq 1 ]; then
+        apt_get remove -y -qq brisk >/dev/null 2>&1
+    fi
+    rm -rf "$prefix"
+}
+trap cleanup EXIT
 
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -126,22 +141,22 @@ says "$lintian_out"
 check "lintian reports no error and no warning" "see above" eval '! grep -q "^[EW]:" <<<"$lintian_out"'
 
 # Installed for real, as a user would: apt-get works out and fetches the dependencies.
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo -n"
 if dpkg-query -W -f='${Status}' brisk 2>/dev/null | grep -q "install ok installed"; then
     check "no brisk package was installed before the test" "one is: the test leaves it alone" false
 elif ! $sudo true 2>/dev/null; then
     check "root or password-less sudo to install the package" "neither is there" false
 else
-    apt_log=$(DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb" 2>&1)
+    installed=1
+    apt_log=$(apt_get install -y -qq "$deb" 2>&1)
     check "apt-get install ./$(basename "$deb") succeeds" "$apt_log" test $? -eq 0
     version=$(env -u DISPLAY /usr/games/brisk --version 2>&1)
     check "/usr/games/brisk --version runs from the package" "said: $version" \
         test "$version" = "brisk $(field Version)"
     check "the package's manual page is where man finds it" "missing" \
         test -s /usr/share/man/man6/brisk.6.gz
-    remove_log=$(DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq brisk 2>&1)
+    remove_log=$(apt_get remove -y -qq brisk 2>&1)
     status=$?
+    installed=0
     check "apt-get remove brisk takes it away again" "$remove_log" \
         eval '[ $status -eq 0 ] && [ ! -e /usr/games/brisk ] &&
               ! dpkg-query -W -f="\${Status}" brisk 2>/dev/null | grep -q "install ok"'

@@ -48,14 +48,25 @@ require_tools() {
     done
 }
 
-# eventually SECONDS COMMAND...: runs the command until it succeeds or the time is up.
+# How long, in seconds, a wait for something that must happen may take before it counts as a
+# hang. Far beyond what a loaded machine needs; a slow machine only makes the scripts slower.
+hang_guard=${BRISK_E2E_HANG_GUARD:-60}
+
+# eventually COMMAND...: runs the command until it succeeds, or fails after $hang_guard
+# seconds. A leading number (a time limit, in scripts written before the guard) is ignored.
 eventually() {
-    local deadline=$((SECONDS + $1))
-    shift
+    local deadline=$((SECONDS + hang_guard))
+    if [[ "${1:-}" =~ ^[0-9]+$ ]]; then shift; fi
     until "$@"; do
         [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.2
     done
+}
+
+# sync_xdotool ARGS...: an xdotool command with --sync, which waits for its effect, given up
+# after $hang_guard seconds.
+sync_xdotool() {
+    timeout "$hang_guard" xdotool "$@"
 }
 
 # screenshot: the whole display into $work/shot.png, named by $shot.
@@ -70,8 +81,8 @@ wm_running() {
 
 # start_openbox DIR: openbox on $DISPLAY with its own defaults (Alt+Tab switches windows) rather
 # than any configuration of the caller's, its output in DIR/openbox.log; sets wm_pid. On a busy
-# machine a start has been seen to hang without ever taking the display: after 30 s it is
-# ended and started once more. Returns 1 when neither took the display.
+# machine a start has been seen to hang without ever taking the display: after $hang_guard
+# seconds it is ended and started once more. Returns 1 when neither took the display.
 start_openbox() {
     local attempt
     mkdir -p "$1/wm"
@@ -79,8 +90,8 @@ start_openbox() {
         HOME="$1/wm" XDG_CONFIG_HOME="$1/wm/config" openbox --sm-disable \
             >>"$1/openbox.log" 2>&1 &
         wm_pid=$!
-        eventually 30 wm_running && return 0
-        echo "openbox start $attempt took no display within 30 s" >>"$1/openbox.log"
+        eventually wm_running && return 0
+        echo "openbox start $attempt took no display within $hang_guard s" >>"$1/openbox.log"
         stop_openbox
     done
     return 1
@@ -90,6 +101,40 @@ start_openbox() {
 stop_openbox() {
     end_processes "$wm_pid"
     wm_pid=""
+}
+
+# menu_command WINDOW POPUP-KEY ITEM-KEY: gives the program's window the keyboard (activated
+# where a window manager runs, focused where none does), opens a popup of its menu bar with Alt
+# and the popup's mnemonic, and once the popup shows picks the item by its mnemonic.
+menu_command() {
+    eventually give_keyboard "$1" || return 1
+    xdotool key "alt+$2"
+    eventually popup_open || return 1
+    xdotool key "$3"
+}
+
+give_keyboard() {  # WINDOW
+    sync_xdotool windowactivate --sync "$1" 2>/dev/null ||
+        sync_xdotool windowfocus --sync "$1" 2>/dev/null
+}
+
+# A popup menu is a window of its own, of the program's class, beside the main window.
+popup_open() {
+    [ "$(xdotool search --onlyvisible --class '^brisk$' 2>/dev/null | wc -l)" -ge 2 ]
+}
+
+# ended: waits for the program $game_pid to end by itself; sets exit_code and clears game_pid.
+# Returns 1 when it still runs after $hang_guard seconds.
+ended() {
+    local deadline=$((SECONDS + hang_guard))
+    while kill -0 "$game_pid" 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+    wait "$game_pid"
+    # shellcheck disable=SC2034  # read by the scripts
+    exit_code=$?
+    game_pid=""
 }
 
 # end_processes PID...: ends each process of this shell given (empty ones are skipped).

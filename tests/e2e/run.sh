@@ -21,10 +21,10 @@
 # scenario confirms the origin independently: taking control puts the cursor in the middle of
 # the client area so found.
 #
-# Waiting. Everything that depends on the program having acted is polled with a timeout
-# (xdotool --sync, repeated screenshots), never a fixed sleep, so a loaded machine only slows it.
-# The only fixed waits are for things that must not happen (a file not written, a paddle that
-# must stay put).
+# Waiting. Everything that depends on the program having acted is polled (xdotool --sync,
+# repeated screenshots) until it holds, never a fixed sleep, so a loaded machine only slows it;
+# a wait gives up only after lib.sh's hang guard. The only fixed waits are for things that must
+# not happen (a file not written, a paddle that must stay put).
 #
 # The desktop scenarios run under openbox, as players run the game among other programs: the
 # focus going to another window, a window moved while the mouse steers, the mouse's reach from
@@ -97,32 +97,32 @@ start_scenario() {  # NAME [SETTINGS-TEXT]
     work=$tmp/$scenario
     tag="brisk-e2e-$$-$scenario"
     rm -rf "${artifacts:?}/$scenario"
-    mkdir -p "$work/config"
+    mkdir -p "$work/config" "$work/home"
     if [ $# -ge 2 ]; then
         mkdir -p "$work/config/brisk"
         printf '%s' "$2" >"$work/config/brisk/zirove.ini"
     fi
 
     if ! start_xvfb 1280x1024 "$work"; then
-        fail "Xvfb starts" "no display number after 30 s: $(tail -3 "$work/xvfb.log")"
+        fail "Xvfb starts" "no display number after $hang_guard s: $(tail -3 "$work/xvfb.log")"
         return 1
     fi
     if [ "$with_wm" -eq 1 ] && ! start_openbox "$work"; then
-        fail "openbox starts" "no window manager after 30 s: $(tail -3 "$work/openbox.log")"
+        fail "openbox starts" "no window manager after $hang_guard s: $(tail -3 "$work/openbox.log")"
         return 1
     fi
 
     # The tag lets the end of the scenario find any process the program left behind. A Qt
     # platform or Wayland session of the caller's must not take the program off this display.
-    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/config" \
+    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
         BRISK_E2E_TAG="$tag" "${program_env[@]}" "$brisk" >"$work/brisk.log" 2>&1 &
     game_pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Brisk!$' 2>/dev/null | head -1)
+    window=$(sync_xdotool search --sync --onlyvisible --name '^Brisk!$' 2>/dev/null | head -1)
     if [ -z "$window" ]; then
-        fail "the window \"Brisk!\" appears" "none within 30 s: $(tail -3 "$work/brisk.log")"
+        fail "the window \"Brisk!\" appears" "none within $hang_guard s: $(tail -3 "$work/brisk.log")"
         return 1
     fi
-    if ! eventually 20 find_client_area; then
+    if ! eventually find_client_area; then
         fail "the window shows a menu bar over the table" "no menu bar found in column 0"
         return 1
     fi
@@ -193,7 +193,7 @@ expect_snapshot() {  # W H ANGLE [SETTINGS-FILE]
     [ -n "$snapshot" ] || return 0
     local name="the whole client area is the renderer's ${1} x ${2} table at $3 degrees"
     [ $# -ge 4 ] && name+=" in the file's colours"
-    if eventually 10 matches_snapshot "$@"; then pass "$name"; else fail "$name" "$seen"; fi
+    if eventually matches_snapshot "$@"; then pass "$name"; else fail "$name" "$seen"; fi
 }
 
 # The value of KEY in section Zirove of the program's settings file, as the program reads it
@@ -227,23 +227,10 @@ window_gone() {  # TITLE
 # Waits for a window with this title and focuses it; prints its id.
 focus_window() {  # TITLE
     local id
-    id=$(timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    id=$(sync_xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
     [ -n "$id" ] || return 1
-    timeout 10 xdotool windowfocus --sync "$id" 2>/dev/null || return 1
+    sync_xdotool windowfocus --sync "$id" 2>/dev/null || return 1
     echo "$id"
-}
-
-# Opens a menu of the menu bar with Alt and its mnemonic, then picks an item by its mnemonic.
-menu_command() {  # POPUP-KEY ITEM-KEY
-    timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || return 1
-    xdotool key "alt+$1"
-    eventually 10 popup_open || return 1
-    xdotool key "$2"
-}
-
-# A popup menu is a window of its own, of the program's class, beside the main window.
-popup_open() {
-    [ "$(xdotool search --onlyvisible --class '^brisk$' 2>/dev/null | wc -l)" -ge 2 ]
 }
 
 cursor_is() {  # shown|hidden
@@ -279,22 +266,10 @@ paddle_where() {  # TOP CONDITION: polls paddle_below until the arithmetic condi
     paddle_below "$1" && (($2))
 }
 
-# Waits for the program to end by itself; sets exit_code.
-ended() {
-    local deadline=$((SECONDS + $1))
-    while kill -0 "$game_pid" 2>/dev/null; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-    wait "$game_pid"
-    exit_code=$?
-    game_pid=""
-}
-
 # HOW ended the program: it must end with code 0 and leave no process and no window behind.
 expect_clean_exit() {  # HOW
-    if ! ended 20; then
-        fail "$1 ends the program" "still running 20 s later"
+    if ! ended; then
+        fail "$1 ends the program" "still running $hang_guard s later"
         return
     fi
     check "$1 ends the program with exit code 0" "exit code $exit_code" test "$exit_code" -eq 0
@@ -306,7 +281,7 @@ expect_clean_exit() {  # HOW
 }
 
 exit_through_menu() {
-    if menu_command g x; then
+    if menu_command "$window" g x; then
         expect_clean_exit "Game > Exit"
     else
         fail "Game > Exit" "the Game menu did not open"
@@ -330,10 +305,10 @@ first_start() {
     check "the client area is 300 x 300" "it is $client_w x $client_h" \
         test "$client_w x $client_h" = "300 x 300"
     local name="the playing surface is (0,128,0) a quarter in from the left on the centre row"
-    if eventually 10 pixels_are "75 150 0,128,0"; then pass "$name"; else fail "$name" "$seen"; fi
+    if eventually pixels_are "75 150 0,128,0"; then pass "$name"; else fail "$name" "$seen"; fi
     keep table-300x300
     name="the background is (0,0,0) in the four corners"
-    if eventually 10 pixels_are "1 1 0,0,0" "298 1 0,0,0" "1 298 0,0,0" "298 298 0,0,0"; then
+    if eventually pixels_are "1 1 0,0,0" "298 1 0,0,0" "1 298 0,0,0" "298 298 0,0,0"; then
         pass "$name"
     else
         fail "$name" "$seen"
@@ -350,15 +325,15 @@ first_start() {
 
 resize() {
     start_scenario resize-640x480 || return
-    timeout 15 xdotool windowsize --sync "$window" 640 $((480 + menu_h)) 2>/dev/null
+    sync_xdotool windowsize --sync "$window" 640 $((480 + menu_h)) 2>/dev/null
     local name="a resize gives a 640 x 480 client area"
-    if eventually 10 find_client_area && [ "$client_w x $client_h" = "640 x 480" ]; then
+    if eventually find_client_area && [ "$client_w x $client_h" = "640 x 480" ]; then
         pass "$name"
     else
         fail "$name" "it is $client_w x $client_h"
     fi
     name="the file holds Maximize=0, WindowWidth=640, WindowHeight=480"
-    if eventually 10 settings_hold Maximize=0 WindowWidth=640 WindowHeight=480; then
+    if eventually settings_hold Maximize=0 WindowWidth=640 WindowHeight=480; then
         pass "$name"
     else
         fail "$name" "$seen"
@@ -368,14 +343,14 @@ resize() {
     # the side edges are checked on row 440, just above it, where they pass x 39 and 601.
     local surface=0,128,0
     name="the far corners of the surface are at (162,13) and (478,13)"
-    if eventually 10 pixels_are "165 16 $surface" "159 10 !$surface" "475 16 $surface" \
+    if eventually pixels_are "165 16 $surface" "159 10 !$surface" "475 16 $surface" \
         "481 10 !$surface"; then
         pass "$name"
     else
         fail "$name" "$seen"
     fi
     name="the side edges run into (34,457) and (606,457), hidden there by the near wall"
-    if eventually 10 pixels_are "42 440 $surface" "36 440 !$surface" "598 440 $surface" \
+    if eventually pixels_are "42 440 $surface" "36 440 !$surface" "598 440 $surface" \
         "604 440 !$surface" "34 457 !$surface" "606 457 !$surface"; then
         pass "$name"
     else
@@ -391,8 +366,8 @@ mouse_control() {
     local name
     xdotool mousemove $((origin_x + 150)) $((origin_y + 200))
     name="the cursor shows over the table"
-    if eventually 5 cursor_is shown; then pass "$name"; else fail "$name" "$seen"; fi
-    if ! eventually 10 paddle_below 150; then
+    if eventually cursor_is shown; then pass "$name"; else fail "$name" "$seen"; fi
+    if ! eventually paddle_below 150; then
         fail "the player's paddle is drawn in the near half" "$seen"
         return
     fi
@@ -400,22 +375,22 @@ mouse_control() {
 
     xdotool click 1
     name="a left click takes mouse control: the cursor is hidden"
-    if eventually 10 cursor_is hidden; then pass "$name"; else fail "$name" "cursor $seen"; fi
+    if eventually cursor_is hidden; then pass "$name"; else fail "$name" "cursor $seen"; fi
     # The clip rectangle's bottom edge runs through the middle row and is itself outside, so
     # the cursor may end up one pixel higher.
     name="the cursor is put in the middle of the client area"
-    if eventually 5 pointer_at 150 149 150; then pass "$name"; else fail "$name" "$seen"; fi
+    if eventually pointer_at 150 149 150; then pass "$name"; else fail "$name" "$seen"; fi
 
     xdotool mousemove_relative -- -50 -40
     name="moving the mouse left and up moves the paddle left and up"
-    if eventually 10 paddle_where 150 "paddle_x <= start_x - 10 && paddle_y <= start_y - 5"; then
+    if eventually paddle_where 150 "paddle_x <= start_x - 10 && paddle_y <= start_y - 5"; then
         pass "$name"
     else
         fail "$name" "from ($start_x,$start_y): $seen"
     fi
     xdotool mousemove_relative -- 100 0
     name="moving the mouse right moves the paddle right"
-    if eventually 10 paddle_where 150 "paddle_x >= start_x + 10"; then
+    if eventually paddle_where 150 "paddle_x >= start_x + 10"; then
         pass "$name"
     else
         fail "$name" "from ($start_x,$start_y): $seen"
@@ -426,7 +401,7 @@ mouse_control() {
     local right_x=$paddle_x
     xdotool mousemove_relative -- 0 180
     name="the paddle cannot leave the player's half (held at the player's end)"
-    if eventually 10 paddle_where 150 "paddle_y <= start_y + 1 && paddle_y >= start_y - 1 &&
+    if eventually paddle_where 150 "paddle_y <= start_y + 1 && paddle_y >= start_y - 1 &&
         paddle_x == right_x"; then
         pass "$name"
     else
@@ -435,10 +410,10 @@ mouse_control() {
 
     xdotool click 1
     name="a second click gives the cursor back"
-    if eventually 10 cursor_is shown; then pass "$name"; else fail "$name" "cursor $seen"; fi
+    if eventually cursor_is shown; then pass "$name"; else fail "$name" "cursor $seen"; fi
     xdotool mousemove $((origin_x + 150)) $((origin_y + 290))
     name="the cursor moves freely again"
-    if eventually 5 pointer_at 150 290 290; then pass "$name"; else fail "$name" "$seen"; fi
+    if eventually pointer_at 150 290 290; then pass "$name"; else fail "$name" "$seen"; fi
     paddle_below 150
     local rest_x=$paddle_x rest_y=$paddle_y
     xdotool mousemove_relative -- -80 -60
@@ -456,7 +431,7 @@ monochrome_colors() {
     start_scenario monochrome-colors || return
     local name dialog box
     name="Options > Colors... opens the \"Default Colors\" dialog"
-    if menu_command o c && dialog=$(focus_window "Default Colors"); then
+    if menu_command "$window" o c && dialog=$(focus_window "Default Colors"); then
         pass "$name"
         screenshot && keep colors-dialog
     else
@@ -474,22 +449,22 @@ monochrome_colors() {
     fi
     xdotool key alt+y
     name="Yes closes the question and Escape the dialog"
-    if eventually 10 window_gone "Use Monochrome Colors" &&
-        timeout 10 xdotool windowfocus --sync "$dialog" 2>/dev/null &&
-        xdotool key Escape && eventually 10 window_gone "Default Colors"; then
+    if eventually window_gone "Use Monochrome Colors" &&
+        sync_xdotool windowfocus --sync "$dialog" 2>/dev/null &&
+        xdotool key Escape && eventually window_gone "Default Colors"; then
         pass "$name"
     else
         fail "$name" "a window stayed open"
     fi
     name="the playing surface turns (68,68,68) on the black background"
-    if eventually 10 pixels_are "75 150 68,68,68" "1 1 0,0,0"; then
+    if eventually pixels_are "75 150 68,68,68" "1 1 0,0,0"; then
         pass "$name"
     else
         fail "$name" "$seen"
     fi
     keep monochrome-table
     name="the file holds the eleven monochrome colours"
-    if eventually 10 settings_hold "TopWallColor=51 51 51" "InsideLRWallColor=34 34 34" \
+    if eventually settings_hold "TopWallColor=51 51 51" "InsideLRWallColor=34 34 34" \
         "InsideRearWallColor=187 187 187" "TableSurfaceColor=68 68 68" \
         "TableEdgeColor=136 136 136" "TableLineColor=238 238 238" "FaceColor=119 119 119" \
         "PuckColor=204 204 204" "PaddleColor=187 187 187" "ScoreColor=255 255 255" \
@@ -510,7 +485,7 @@ prepared_settings() {
     local name surface=200,30,40
     # Seen from straight above the surface is a rectangle from (78,6) to (221,293).
     name="\"TableAngle\"=90: the surface is a rectangle, its far corners as wide apart as the near"
-    if eventually 10 pixels_are "81 9 $surface" "218 9 $surface" "81 290 $surface" \
+    if eventually pixels_are "81 9 $surface" "218 9 $surface" "81 290 $surface" \
         "218 290 $surface" "75 3 !$surface" "224 3 !$surface" "75 296 !$surface" \
         "224 296 !$surface"; then
         pass "$name"
@@ -525,17 +500,17 @@ prepared_settings() {
     # down into the player's own goal. Each leg waits until the paddle is drawn at its end,
     # so no leg cuts a corner through the puck. The window goes down the screen first, so the
     # cursor has room to travel the whole player's half.
-    timeout 15 xdotool windowmove --sync "$window" 400 600 2>/dev/null
-    eventually 10 find_client_area
+    sync_xdotool windowmove --sync "$window" 400 600 2>/dev/null
+    eventually find_client_area
     xdotool mousemove $((origin_x + 150)) $((origin_y + 150)) click 1
     name="the paddle goes round the puck under mouse control"
     # 143 mouse pixels are 1,001,000 table units, clear of the puck by far more than the
     # puck's and the paddle's radius together; 583 take the paddle from its end up to about
     # y -592,000, above the puck at -1,500,000.
-    if eventually 10 cursor_is hidden &&
-        xdotool mousemove_relative -- 143 0 && eventually 10 paddle_where 153 "paddle_x >= 175" &&
-        xdotool mousemove_relative -- 0 -583 && eventually 10 paddle_where 153 "paddle_y <= 170" &&
-        xdotool mousemove_relative -- -143 0 && eventually 10 paddle_where 153 "paddle_x <= 152"; then
+    if eventually cursor_is hidden &&
+        xdotool mousemove_relative -- 143 0 && eventually paddle_where 153 "paddle_x >= 175" &&
+        xdotool mousemove_relative -- 0 -583 && eventually paddle_where 153 "paddle_y <= 170" &&
+        xdotool mousemove_relative -- -143 0 && eventually paddle_where 153 "paddle_x <= 152"; then
         pass "$name"
     else
         fail "$name" "$seen"
@@ -546,7 +521,7 @@ prepared_settings() {
         pass "$name"
         screenshot && keep game-over
     else
-        fail "$name" "no such window within 15 s"
+        fail "$name" "no such window within $hang_guard s"
         return
     fi
     xdotool key alt+n
@@ -592,30 +567,43 @@ paddle_drawn_as() {  # X Y TOP
 # does not hide.
 take_control() {
     xdotool mousemove $((origin_x + client_w / 2)) $((origin_y + client_h / 2)) click 1
-    eventually 10 cursor_is hidden
+    eventually cursor_is hidden
 }
 
-# The mouse as a hand moves it: COUNT steps of DX, DY pixels.
+# The mouse as a hand moves it: COUNT steps of DX, DY pixels. Each step waits until the real
+# pointer has room for it on the screen: under mouse control the program sends the pointer back
+# from the screen's edges, and a step made before it has done so would be cut short by the edge,
+# however long the machine took.
 move_in_steps() {  # COUNT DX DY
     local i
     for ((i = 0; i < $1; i++)); do
+        eventually pointer_has_room "$2" "$3"
         xdotool mousemove_relative -- "$2" "$3"
         sleep 0.05
     done
 }
 
+pointer_has_room() {  # DX DY
+    # shellcheck disable=SC2034  # set by the eval, like X and Y
+    local X Y SCREEN WINDOW width height
+    eval "$(xdotool getmouselocation --shell 2>/dev/null)"
+    read -r width height <<<"$(xdotool getdisplaygeometry 2>/dev/null)"
+    [ -n "$height" ] && [ $((X + $1)) -ge 0 ] && [ $((X + $1)) -lt "$width" ] &&
+        [ $((Y + $2)) -ge 0 ] && [ $((Y + $2)) -lt "$height" ]
+}
+
 # Ends the program from its menu; under a window manager the display keeps the manager's own
 # windows, so only the exit code is checked.
 exit_under_wm() {
-    if ! menu_command g x; then
+    if ! menu_command "$window" g x; then
         fail "Game > Exit" "the Game menu did not open"
         return
     fi
-    if ended 20; then
+    if ended; then
         check "Game > Exit ends the program with exit code 0" "exit code $exit_code" \
             test "$exit_code" -eq 0
     else
-        fail "Game > Exit ends the program" "still running 20 s later"
+        fail "Game > Exit ends the program" "still running $hang_guard s later"
     fi
 }
 
@@ -625,27 +613,27 @@ desktop_focus() {
     start_scenario desktop-focus || return
     xmessage -geometry +800+600 "another program" >/dev/null 2>&1 &
     other_pid=$!
-    timeout 15 xdotool search --sync --onlyvisible --name '^xmessage$' >/dev/null 2>&1
-    timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null
+    sync_xdotool search --sync --onlyvisible --name '^xmessage$' >/dev/null 2>&1
+    sync_xdotool windowactivate --sync "$window" 2>/dev/null
     local name="a click takes mouse control: the cursor is hidden"
     if take_control; then pass "$name"; else fail "$name" "cursor $seen"; fi
 
     xdotool key alt+Tab
     name="Alt+Tab to another program pauses the match: the title reads \"Brisk! (paused)\""
-    if eventually 10 title_is "Brisk! (paused)"; then pass "$name"; else fail "$name" "$seen"; fi
+    if eventually title_is "Brisk! (paused)"; then pass "$name"; else fail "$name" "$seen"; fi
     name="the normal cursor shows again"
-    if eventually 5 cursor_is shown; then pass "$name"; else fail "$name" "cursor $seen"; fi
+    if eventually cursor_is shown; then pass "$name"; else fail "$name" "cursor $seen"; fi
     screenshot && keep after-alt-tab
     xdotool mousemove 1100 900
     name="the pointer reaches a point outside the game's window"
-    if eventually 5 pointer_on_screen_at 1100 900; then pass "$name"; else fail "$name" "$seen"; fi
+    if eventually pointer_on_screen_at 1100 900; then pass "$name"; else fail "$name" "$seen"; fi
 
-    timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null
+    sync_xdotool windowactivate --sync "$window" 2>/dev/null
     name="activating the game again resumes the match: the title reads \"Brisk!\""
-    if eventually 10 title_is "Brisk!"; then pass "$name"; else fail "$name" "$seen"; fi
+    if eventually title_is "Brisk!"; then pass "$name"; else fail "$name" "$seen"; fi
     xdotool mousemove $((origin_x + 150)) $((origin_y + 290))
     name="control does not come back by itself: the cursor shows and moves over the table"
-    if eventually 5 cursor_is shown && eventually 5 pointer_at 150 290 290; then
+    if eventually cursor_is shown && eventually pointer_at 150 290 290; then
         pass "$name"
     else
         fail "$name" "$seen"
@@ -657,15 +645,15 @@ desktop_focus() {
 desktop_move() {
     with_wm=1
     start_scenario desktop-move || return
-    timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null
+    sync_xdotool windowactivate --sync "$window" 2>/dev/null
     local name="a click takes mouse control: the cursor is hidden"
     if take_control; then pass "$name"; else fail "$name" "cursor $seen"; fi
-    timeout 15 xdotool windowmove --sync "$window" 500 400 2>/dev/null
+    sync_xdotool windowmove --sync "$window" 500 400 2>/dev/null
     name="moving the window ends mouse control: the normal cursor shows"
-    if eventually 10 cursor_is shown; then pass "$name"; else fail "$name" "cursor $seen"; fi
+    if eventually cursor_is shown; then pass "$name"; else fail "$name" "cursor $seen"; fi
     xdotool mousemove 50 950
     name="the pointer reaches a point outside the game's window"
-    if eventually 5 pointer_on_screen_at 50 950; then pass "$name"; else fail "$name" "$seen"; fi
+    if eventually pointer_on_screen_at 50 950; then pass "$name"; else fail "$name" "$seen"; fi
     exit_under_wm
 }
 
@@ -674,9 +662,9 @@ desktop_move() {
 desktop_reach() {
     with_wm=1
     start_scenario desktop-reach || return
-    timeout 15 xdotool windowmove --sync "$window" 0 0 2>/dev/null
-    eventually 10 find_client_area
-    timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null
+    sync_xdotool windowmove --sync "$window" 0 0 2>/dev/null
+    eventually find_client_area
+    sync_xdotool windowactivate --sync "$window" 2>/dev/null
     local name="a click takes mouse control: the cursor is hidden"
     if take_control; then pass "$name"; else fail "$name" "cursor $seen"; fi
     expect_reach 120
@@ -690,14 +678,14 @@ desktop_reach() {
 expect_reach() {  # TOP
     move_in_steps 1 143 0
     local name="the paddle goes right, clear of the puck"
-    if eventually 10 paddle_where "$1" "paddle_x >= client_w * 7 / 12"; then
+    if eventually paddle_where "$1" "paddle_x >= client_w * 7 / 12"; then
         pass "$name"
     else
         fail "$name" "$seen"
     fi
     move_in_steps 15 0 -40
     name="600 pixels up bring the paddle to the centre-line limit (the renderer's paddle at 1001000,-550000)"
-    if eventually 10 paddle_drawn_as 1001000 -550000 "$1"; then pass "$name"; else fail "$name" "$seen"; fi
+    if eventually paddle_drawn_as 1001000 -550000 "$1"; then pass "$name"; else fail "$name" "$seen"; fi
     keep paddle-at-the-limit
 }
 
@@ -712,7 +700,7 @@ desktop_hidpi() {
     local name="a click takes mouse control: the cursor is hidden"
     if take_control; then pass "$name"; else fail "$name" "cursor $seen"; fi
     name="the cursor is put in the middle of the client area, in the screen's pixels"
-    if eventually 5 pointer_at 300 299 300; then pass "$name"; else fail "$name" "$seen"; fi
+    if eventually pointer_at 300 299 300; then pass "$name"; else fail "$name" "$seen"; fi
     # A 600-pixel-high client area puts the clip's top 290 pixels above the middle.
     expect_reach 240
     exit_through_menu

@@ -23,14 +23,16 @@ stop_processes() {
 }
 trap 'stop_processes; rm -rf "$tmp"' EXIT
 
-# run_headless ARGS...: runs the program with no display at all; sets rc, out, err and ms.
+# run_headless ARGS...: runs the program with no display at all and a home of its own; sets rc,
+# out and err. A run that hangs is ended after $hang_guard seconds (rc 124). How quickly it
+# ends is measured by bench/run_all.sh.
 run_headless() {
-    local start
-    start=$(date +%s%N)
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" "$brisk" "${args[@]}" \
+    rm -rf "${tmp:?}/home"
+    mkdir -p "$tmp/home"
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$tmp/home" \
+        XDG_CONFIG_HOME="$tmp/home/.config" "$@" timeout "$hang_guard" "$brisk" "${args[@]}" \
         >"$tmp/out" 2>"$tmp/err"
     rc=$?
-    ms=$((($(date +%s%N) - start) / 1000000))
     out=$(cat "$tmp/out")
     err=$(cat "$tmp/err")
 }
@@ -45,10 +47,10 @@ expect_cli() {
     want_code=$2 want_out=$3 want_err=$4
     run_headless
     # shellcheck disable=SC2053  # the wanted texts are globs
-    check "brisk $1: exit $2, the expected output, in under 0.5 s" \
-        "exit $rc after $ms ms; stdout: ${out:0:80}; stderr: ${err:0:120}" \
+    check "brisk $1: exit $2, the expected output" \
+        "exit $rc; stdout: ${out:0:80}; stderr: ${err:0:120}" \
         eval '[ "$rc" -eq "$want_code" ] && [[ "$out" == $want_out ]] &&
-              [[ "$err" == $want_err ]] && [ "$ms" -lt 500 ]'
+              [[ "$err" == $want_err ]]'
 }
 expect_cli "--help" 0 "$usage_glob"$'\n'"*--version*--verbose*" ""
 expect_cli "-h" 0 "$usage_glob"$'\n'"*" ""
@@ -58,16 +60,16 @@ expect_cli "--frobnicate" 2 "" "brisk: unknown option '--frobnicate'"$'\n'"$usag
 expect_cli "--help stray" 2 "" "brisk: unexpected argument 'stray'"$'\n'"$usage_glob"
 expect_cli "-display :0" 2 "" "brisk: unknown option '-display'"$'\n'"$usage_glob"
 
-# --- No display: one line, exit code 1, quickly ---
+# --- No display: one line, exit code 1 ---
 no_display="brisk: cannot connect to a display (is DISPLAY or WAYLAND_DISPLAY set?)"
 dead=900
 while [ -e "/tmp/.X11-unix/X$dead" ]; do dead=$((dead + 1)); done
 args=()
 for display in "" ":$dead" "garbage"; do
     if [ -n "$display" ]; then run_headless DISPLAY="$display"; else run_headless; fi
-    check "DISPLAY='$display': the one line on stderr, exit 1, in under 0.5 s" \
-        "exit $rc after $ms ms; stdout: ${out:0:80}; stderr: ${err:0:300}" \
-        test "$rc" -eq 1 -a "$err" = "$no_display" -a -z "$out" -a "$ms" -lt 500
+    check "DISPLAY='$display': the one line on stderr, exit 1" \
+        "exit $rc; stdout: ${out:0:80}; stderr: ${err:0:300}" \
+        test "$rc" -eq 1 -a "$err" = "$no_display" -a -z "$out"
 done
 
 # --- A display of our own ---
@@ -84,42 +86,30 @@ fi
 start_game() {
     local settings=$1
     shift
-    rm -rf "$tmp/config"
-    mkdir -p "$tmp/config/brisk"
+    rm -rf "${tmp:?}/config" "${tmp:?}/home"
+    mkdir -p "$tmp/config/brisk" "$tmp/home"
     printf '%s' "$settings" >"$tmp/config/brisk/zirove.ini"
-    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR XDG_CONFIG_HOME="$tmp/config" \
-        PULSE_SERVER=unix:/nonexistent/pulse "$@" "$brisk" >"$tmp/out" 2>"$tmp/err" &
+    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR HOME="$tmp/home" \
+        XDG_CONFIG_HOME="$tmp/config" PULSE_SERVER=unix:/nonexistent/pulse "$@" "$brisk" \
+        >"$tmp/out" 2>"$tmp/err" &
     game_pid=$!
 }
 
-# end_game: waits up to 20 s for the program's end and sets rc (killed: "still running").
+# end_game: waits for the program's end and sets rc (killed after $hang_guard s: "still
+# running").
 end_game() {
-    if eventually 20 eval '! kill -0 "$game_pid" 2>/dev/null'; then
-        wait "$game_pid"
-        rc=$?
+    if ended; then
+        rc=$exit_code
     else
         kill "$game_pid"
         wait "$game_pid"
         rc="still running"
+        game_pid=""
     fi
-    game_pid=""
-}
-
-# menu_command WINDOW POPUP-KEY ITEM-KEY: Alt and the popup's mnemonic, then the item's.
-menu_command() {
-    # A window manager activates a window; without one the focus is simply set.
-    # shellcheck disable=SC2034  # read by the eval below
-    local target=$1
-    eventually 10 eval 'xdotool windowactivate --sync "$target" ||
-                        xdotool windowfocus --sync "$target"' 2>/dev/null || return 1
-    xdotool key "alt+$2"
-    eventually 10 eval '[ "$(xdotool search --onlyvisible --class "^brisk$" | wc -l)" -ge 2 ]' ||
-        return 1
-    xdotool key "$3"
 }
 
 main_window() {
-    timeout 30 xdotool search --sync --onlyvisible --name '^Brisk!$' 2>/dev/null | head -1
+    sync_xdotool search --sync --onlyvisible --name '^Brisk!$' 2>/dev/null | head -1
 }
 
 # Plays a little, then Game > Exit: standard error must stay empty, while the same start with
@@ -128,7 +118,11 @@ for mode in quiet debug; do
     if [ "$mode" = quiet ]; then start_game ""; else start_game "" BRISK_DEBUG=1; fi
     window=$(main_window)
     if [ -n "$window" ]; then
-        sleep 1  # sound and fonts load after the first frame: give them time to speak
+        if [ "$mode" = quiet ]; then
+            sleep 1  # sound and fonts load after the first frame: give them time to speak
+        else
+            eventually grep -q XDG_RUNTIME_DIR "$tmp/err"  # the warning the quiet run keeps
+        fi
         menu_command "$window" g x
     fi
     end_game
@@ -147,7 +141,7 @@ done
 start_game $'[Zirove]\nWindowWidth=20000\nWindowHeight=200\n'
 box=$(main_window)
 if [ -n "$box" ]; then
-    xdotool windowfocus --sync "$box" key Return 2>/dev/null
+    sync_xdotool windowfocus --sync "$box" key Return 2>/dev/null
 fi
 end_game
 err=$(cat "$tmp/err")
@@ -168,18 +162,19 @@ find_about() {
 }
 # Help > About, again after Escape if a key went astray while openbox took the window on.
 open_about() {
-    menu_command "$window" h a && eventually 5 find_about && return 0
+    menu_command "$window" h a && eventually find_about && return 0
     xdotool key Escape Escape
     return 1
 }
 if [ -n "$window" ] && { open_about || open_about || open_about; }; then
-    sleep 0.5  # the window manager's say on what the window may do
+    # The window manager's say on what the window may do, once it has taken the window on.
+    eventually eval 'xprop -id "$about" _NET_WM_ALLOWED_ACTIONS | grep -q "(ATOM) ="'
     actions=$(xprop -id "$about" _NET_WM_ALLOWED_ACTIONS 2>&1)
     hints=$(xprop -id "$about" _MOTIF_WM_HINTS 2>&1)
-    xdotool windowactivate --sync "$about" key Return
+    sync_xdotool windowactivate --sync "$about" key Return
 fi
 if [ -n "$window" ]; then
-    eventually 10 eval '! find_about' && about=""
+    eventually eval '! find_about' && about=""
     menu_command "$window" g x
 fi
 end_game

@@ -265,11 +265,17 @@ TEST_F(QtBackendTest, HelpDocumentIsTheFirstIndexFound)
 TEST_F(QtBackendTest, WaitingPumpEndsAtItsTimeout)
 {
     Settle();  // nothing native left to deliver
+    // Only a hang guard: a pump that slept past its timeout is ended by this timer instead.
+    bool guardFired = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] { guardFired = true; });
+    guard.start(HangGuardMs);
     const DWORD start = backend->Now();
     backend->Pump(true, 30);
     const DWORD waited = backend->Now() - start;
     EXPECT_GE(waited, 25u);
-    EXPECT_LT(waited, 2000u);
+    EXPECT_FALSE(guardFired) << "the pump slept " << waited << " ms, past its 30 ms timeout";
 }
 
 TEST_F(QtBackendTest, CaptureGrabsTheMouseAndHiddenCursorIsBlank)

@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QColorDialog>
 #include <QImage>
 #include <QKeyEvent>
@@ -50,7 +51,7 @@ public:
         return When([] { return true; }, std::move(act));
     }
 
-    void Start(std::function<void()> giveUp, int timeoutMs = 5000)
+    void Start(std::function<void()> giveUp, int timeoutMs = HangGuardMs)
     {
         clock_.start();
         timer_.setInterval(5);
@@ -99,7 +100,7 @@ void WhenBox(std::function<void(Box*)> answer)
     QObject::connect(poll, &QTimer::timeout, [poll, clock, answer] {
         auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
         const bool up = box != nullptr && box->isVisible() && QApplication::activeWindow() == box;
-        if (up || clock->elapsed() > 3000) {
+        if (up || clock->elapsed() > HangGuardMs) {
             poll->stop();
             poll->deleteLater();
             delete clock;
@@ -445,8 +446,7 @@ TEST_F(QtDialogTest, ControlsSitAtTheirTemplatePlacesWithTheirTexts)
     EXPECT_EQ(Run(user), IDCANCEL);
     ASSERT_NE(shown, nullptr);
     EXPECT_FALSE(shown->isVisible());
-    Settle(20);
-    EXPECT_EQ(shown, nullptr);  // deleted at the next pump
+    EXPECT_TRUE(PumpUntil([&] { return shown == nullptr; }));  // deleted at the next pump
     // The owner has the keyboard again, with or without a window manager to give it back.
     EXPECT_EQ(QApplication::activeWindow(), window);
 }
@@ -734,10 +734,15 @@ TEST_F(QtDialogTest, MessageBoxAndColourChooserOfTheDialogSitOverItAndGiveItTheK
 }
 
 // Input that ends the dialog may come while the loop is between two looks at its state, with
-// nothing else on the way to wake it: the dialog must still end at once.
+// nothing else on the way to wake it: the dialog must still end at once, without the loop going
+// to sleep again.
 TEST_F(QtDialogTest, DialogEndsAtOnceWhenInputEndsItWithNothingElsePending)
 {
-    QElapsedTimer sinceKey;
+    bool keySent = false;
+    int sleepsAfterKey = 0;
+    QObject context;  // ends the connection with the test
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &context, [&] { sleepsAfterKey += keySent ? 1 : 0; });
     // A zero timer (unlike a posted call) fires on the next round of events, after the wait
     // that the first timer ended: the key arrives while the loop is not waiting, and it changes
     // nothing on screen that would wake the loop again.
@@ -747,13 +752,14 @@ TEST_F(QtDialogTest, DialogEndsAtOnceWhenInputEndsItWithNothingElsePending)
     QObject::connect(&key, &QTimer::timeout, [&] {
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(backend->DialogWidget(CurrentDialog()), &enter);
-        sinceKey.start();
+        keySent = true;
     });
     QTimer::singleShot(100, [&] {
         // Away from the edit, whose blinking cursor would wake the loop.
         backend->ControlWidget(GetDlgItem(CurrentDialog(), IDCANCEL))->setFocus();
         key.start();
     });
+    // Only a hang guard: a loop asleep after the key is seen above, however quick the machine.
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [] {
@@ -761,10 +767,10 @@ TEST_F(QtDialogTest, DialogEndsAtOnceWhenInputEndsItWithNothingElsePending)
             EndDialog(open, -2);
         }
     });
-    watchdog.start(3000);
+    watchdog.start(HangGuardMs);
     EXPECT_EQ(DialogBox(nullptr, "TestBox", hwnd, &TestDlgProc), IDOK);
-    ASSERT_TRUE(sinceKey.isValid());
-    EXPECT_LT(sinceKey.elapsed(), 250);
+    ASSERT_TRUE(keySent);
+    EXPECT_EQ(sleepsAfterKey, 0) << "the loop waited for events after the key had ended it";
 }
 
 // --- The game's own dialogs ---

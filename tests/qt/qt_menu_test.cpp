@@ -99,6 +99,7 @@ TEST_F(QtMenuTest, ChoosingAnItemPostsItsCommandAndLeavesTheCheckToTheCore)
     // Qt would flip a checkable item by itself; only the program's CheckMenuItem may.
     EXPECT_TRUE(Item(IdGrid)->isChecked());
     Item(IdExit)->trigger();
+    ASSERT_TRUE(PumpUntil([this] { return SeenOf(WM_COMMAND).size() >= 2; }));
     Settle(20);
     EXPECT_EQ(SeenOf(WM_COMMAND),
               (std::vector<Seen>{{WM_COMMAND, IdGrid, 0}, {WM_COMMAND, IdExit, 0}}));
@@ -118,6 +119,10 @@ TEST_F(QtMenuTest, ReportsOpeningHighlightingAndOneCloseForTheWholeMenu)
     CheckMenuItem(menu, IdGrid, MF_CHECKED);
     Popup(1)->setActiveAction(Item(IdGrid));
     Popup(1)->hide();
+    ASSERT_TRUE(PumpUntil([this] {
+        const std::vector<Seen> reports = MenuReports();
+        return !reports.empty() && reports.back() == Closed;
+    }));
     Settle(20);
     const std::vector<Seen> expected{Select(0, MF_POPUP | MF_HILITE, menu),
                                      Select(IdExit, MF_HILITE, menu),
@@ -134,6 +139,7 @@ TEST_F(QtMenuTest, ChoosingAnItemReportsTheCloseBeforeTheCommand)
     seen.clear();
     Popup(0)->hide();
     Item(IdOpen)->trigger();
+    ASSERT_TRUE(PumpUntil([this] { return !SeenOf(WM_COMMAND).empty(); }));
     Settle(20);
     EXPECT_EQ(seen, (std::vector<Seen>{Closed, {WM_COMMAND, IdOpen, 0}}));
 }

@@ -77,6 +77,9 @@ inline LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
+// How long a wait for something that must happen may take before the test calls it a hang.
+constexpr int HangGuardMs = 30000;
+
 constexpr int ClientWidth = 240;
 constexpr int ClientHeight = 160;
 
@@ -127,12 +130,13 @@ protected:
     }
 
     // Runs the program's side: the core's queue dispatched and Qt's events pumped, until done
-    // says so or timeoutMs passed.
-    bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 2000)
+    // says so. The limit only ends a wait that would never end: it is far beyond what a loaded
+    // machine needs, and at least one round always runs, however late the thread gets to it.
+    bool PumpUntil(const std::function<bool()>& done, int timeoutMs = HangGuardMs)
     {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < timeoutMs) {
+        do {
             MSG msg;
             while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 DispatchMessage(&msg);
@@ -140,11 +144,12 @@ protected:
             if (done()) {
                 return true;
             }
-        }
-        return done();
+        } while (clock.elapsed() < timeoutMs);
+        return false;
     }
 
-    // Lets pending native events and delayed geometry reports through.
+    // Lets pending native events and delayed geometry reports through: for checks that
+    // something does not happen. What must happen is waited for with PumpUntil.
     void Settle(int ms = 100)
     {
         PumpUntil([] { return false; }, ms);

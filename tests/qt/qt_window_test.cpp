@@ -120,19 +120,40 @@ TEST_F(QtWindowTest, MotionFramesWaitForTheRefreshButFramesAfterInputDoNot)
         QCoreApplication::processEvents();
     };
     const QColor gray10(10, 10, 10);
-    const QColor gray20(20, 20, 20);
     const QColor gray30(30, 30, 30);
 
+    // Nothing is left to paint once the window has settled: after this, the next frame comes
+    // long after the last one, however late the thread runs.
+    Settle(50);
     drawAndPump(10);  // long after the last frame: shown at once
     EXPECT_EQ(Sent(client, QPoint(15, 15)), gray10);
     EXPECT_EQ(Sent(client, QPoint(9, 15)), Sent(client, QPoint(25, 25))) << "only the spot changed";
-    QElapsedTimer sinceFrame;
-    sinceFrame.start();
-    drawAndPump(20);
-    if (sinceFrame.elapsed() < 10) {  // a busy machine may have let the refresh pass already
-        EXPECT_EQ(Sent(client, QPoint(15, 15)), gray10);
+
+    // A second frame right after one that went out is held until the refresh, then shown. Only
+    // a pair drawn within less than a refresh tells: on a busy machine the thread may lose the
+    // processor between the two, so pairs are drawn until one of them was that quick. Input
+    // before each pair lets its first frame out at once.
+    QMouseEvent nudge(QEvent::MouseMove, QPointF(5, 5), client->mapToGlobal(QPointF(5, 5)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    bool held = false;
+    for (int pair = 0; pair < 1000 && !held; ++pair) {
+        const int first = 40 + 2 * (pair % 50);
+        const QColor firstColor(first, first, first);
+        const QColor secondColor(first + 1, first + 1, first + 1);
+        QCoreApplication::sendEvent(client, &nudge);
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
+        drawAndPump(first);
+        ASSERT_EQ(Sent(client, QPoint(15, 15)), firstColor) << "pair " << pair;
+        drawAndPump(first + 1);
+        if (sinceFirst.elapsed() < 10) {  // well within one refresh of the first frame
+            held = true;
+            EXPECT_EQ(Sent(client, QPoint(15, 15)), firstColor) << "pair " << pair;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return Sent(client, QPoint(15, 15)) == secondColor; }))
+            << "pair " << pair;
     }
-    ASSERT_TRUE(PumpUntil([&] { return Sent(client, QPoint(15, 15)) == gray20; }, 500));
+    ASSERT_TRUE(held) << "no pair of frames was drawn within 10 ms in 1000 tries";
 
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), client->mapToGlobal(QPointF(5, 5)),
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -211,7 +232,7 @@ TEST_F(QtWindowTest, MouseArrivesInClientCoordinates)
     for (QMouseEvent* event : {&press, &move, &release, &right}) {
         QCoreApplication::sendEvent(client, event);
     }
-    Settle(20);
+    ASSERT_TRUE(PumpUntil([this] { return !SeenOf(WM_RBUTTONDOWN).empty(); }));
     const std::vector<Seen> expected{{WM_LBUTTONDOWN, MK_LBUTTON, Pair(30, 70)},
                                      {WM_MOUSEMOVE, MK_LBUTTON, Pair(35, 67)},
                                      {WM_LBUTTONUP, 0, Pair(35, 67)},
@@ -262,11 +283,13 @@ TEST_F(QtWindowTest, CaptionMovedOffEveryScreenComesBackOntoTheScreen)
     for (const QPoint away :
          {QPoint(-5000, -5000), QPoint(area.right() + 100, 10), QPoint(10, area.bottom() + 100)}) {
         window->move(away);
-        Settle(50);
-        const QRect frame = window->frameGeometry();
-        EXPECT_TRUE(area.contains(frame.topLeft()) || area.contains(frame.topRight()))
-            << "moved to " << away.x() << "," << away.y() << ", now at " << frame.x() << ","
-            << frame.y();
+        auto onScreen = [&] {
+            const QRect frame = window->frameGeometry();
+            return area.contains(frame.topLeft()) || area.contains(frame.topRight());
+        };
+        EXPECT_TRUE(PumpUntil(onScreen))
+            << "moved to " << away.x() << "," << away.y() << ", now at "
+            << window->frameGeometry().x() << "," << window->frameGeometry().y();
     }
     // A place on the screen is left alone.
     const QPoint inside = area.topLeft() + QPoint(30, 40);
