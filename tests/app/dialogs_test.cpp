@@ -76,7 +76,9 @@ TEST(DialogsTest, AboutBoxShowsItsLinesAndClosesWithOk)
     AppScenario::ExpectNothingLeft();
 }
 
-TEST(DialogsTest, OpponentDialogChecksBothValuesAndSavesQuicknessFirst)
+// The values typed, OK, then Cancel whenever the dialog is still open: a refusal of either value
+// leaves both as they were, in force and in the file.
+TEST(DialogsTest, OpponentDialogChecksBothValuesBeforeKeepingEither)
 {
     struct Case {
         const char* name;
@@ -94,8 +96,9 @@ TEST(DialogsTest, OpponentDialogChecksBothValuesAndSavesQuicknessFirst)
         {"quickness empty", "", "50", QuicknessError, 50, 50},
         {"quickness negative", "-5", "50", QuicknessError, 50, 50},
         {"quickness text", "fast", "50", QuicknessError, 50, 50},
-        {"aggressiveness 0", "70", "0", AggressivenessError, 70, 50},
-        {"aggressiveness 101", "70", "101", AggressivenessError, 70, 50},
+        {"aggressiveness 0", "70", "0", AggressivenessError, 50, 50},
+        {"aggressiveness 101", "70", "101", AggressivenessError, 50, 50},
+        {"both refused", "0", "200", QuicknessError, 50, 50},
         {"1 and 100", "1", "100", nullptr, 1, 100},
         {"100 and 1", "100", "1", nullptr, 100, 1},
     };
@@ -146,7 +149,7 @@ TEST(DialogsTest, OpponentDialogChecksBothValuesAndSavesQuicknessFirst)
             EXPECT_EQ(app.backend.messageBoxes[0].type, MB_OK) << c.name;
             EXPECT_EQ(app.backend.messageBoxes[0].owner, box) << c.name;
             EXPECT_FALSE(Has(settings, "OppAggression")) << c.name;
-            EXPECT_EQ(Has(settings, "OppQuickness=70"), c.quicknessAfter == 70) << c.name;
+            EXPECT_FALSE(Has(settings, "OppQuickness")) << c.name;
         }
         AppScenario::ExpectNothingLeft();
     }
