@@ -53,14 +53,20 @@ void UpdatePause()
     ShowPause();
 }
 
-// Whether the match would go on without the player: the puck moves, a goal or a serve is on its
-// way, or the player steers.
+// Whether the match would go on without the player: the puck moves or a goal is on its way, or
+// the computer is about to serve; or the player steers. A puck waiting for the player to leave
+// his serve spot waits for him anyway.
 bool MatchInPlay()
 {
     const GameTable* table = MainTable();
-    return mouseControl || (table != nullptr &&
-                            (table->match.puck.speed != 0 || table->match.matchState != InPlay ||
-                             table->match.serveDelay != 0));
+    if (mouseControl) {
+        return true;
+    }
+    if (table == nullptr || table->match.matchState == WaitingForServe) {
+        return false;
+    }
+    return table->match.puck.speed != 0 || table->match.matchState == GoalScored ||
+           table->match.serveDelay != 0;
 }
 
 void ToggleFullScreen(HWND hwnd)

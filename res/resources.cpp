@@ -101,7 +101,8 @@ constexpr DialogTemplate Dialogs[] = {
      "Default Colors", "Arial", 8, ColorItems},
 };
 
-// The icon: a red paddle with its knob and a black puck, drawn in the sixteen classic colours.
+// The icon: a paddle with its knob and a puck in the default scheme's blue and purple, drawn in
+// the sixteen classic colours.
 // '.' is transparent; the other letters are looked up in IconPalette.
 constexpr std::string_view IconArt[32] = {
     "................................", ".........mmmmmm.................",
@@ -128,8 +129,8 @@ struct PaletteEntry {
 };
 
 constexpr PaletteEntry IconPalette[] = {
-    {'.', IconTransparent},    {'k', RGB(0, 0, 0)},       {'m', RGB(128, 0, 0)},
-    {'R', RGB(255, 0, 0)},     {'w', RGB(255, 255, 255)}, {'s', RGB(192, 192, 192)},
+    {'.', IconTransparent},    {'k', RGB(128, 0, 128)},   {'m', RGB(0, 0, 128)},
+    {'R', RGB(0, 0, 255)},     {'w', RGB(255, 255, 255)}, {'s', RGB(255, 0, 255)},
     {'G', RGB(128, 128, 128)},
 };
 
