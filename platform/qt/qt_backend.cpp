@@ -11,9 +11,11 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -401,12 +403,52 @@ void QtBackend::Reactivate(QWidget* window)
     }
 }
 
+namespace {
+
+// A message box that, when the core says so, has no way out but its buttons: Escape does
+// nothing, and the window manager offers no close button and is refused a close.
+class CoreMessageBox : public QMessageBox {
+public:
+    CoreMessageBox(QWidget* parent, bool buttonsOnly)
+        : QMessageBox(parent), buttonsOnly_(buttonsOnly)
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (buttonsOnly_ && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (buttonsOnly_) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool buttonsOnly_;
+};
+
+}  // namespace
+
 int QtBackend::MessageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
     GeometryHold hold(OwnerWindow(owner));
     QPointer<QWidget> parent = DialogParent(owner);
-    QMessageBox box(parent);
+    const int dismissed = MessageBoxDismissAnswer(type);
+    CoreMessageBox box(parent, dismissed == 0);
     MakeFixedDialog(&box);
+    if (dismissed == 0) {
+        box.setWindowFlag(Qt::WindowCloseButtonHint, false);
+        box.setWindowFlag(Qt::WindowSystemMenuHint, false);
+    }
     box.setWindowTitle(CaptionOrUntitled(QString::fromUtf8(caption)));
     box.setText(QString::fromUtf8(text));
     box.setIcon(MessageIcon(type));
@@ -415,12 +457,10 @@ int QtBackend::MessageBox(HWND owner, const char* text, const char* caption, UIN
         std::fprintf(stderr, "brisk: %s\n", text);
     }
     QAbstractButton* yes = nullptr;
-    QAbstractButton* no = nullptr;
     if ((type & 0xF) == MB_YESNO) {
         yes = box.addButton(QMessageBox::Yes);
-        no = box.addButton(QMessageBox::No);
+        box.addButton(QMessageBox::No);
         box.setDefaultButton(static_cast<QPushButton*>(yes));
-        box.setEscapeButton(no);
     } else {
         box.setEscapeButton(box.addButton(QMessageBox::Ok));
     }
