@@ -334,10 +334,11 @@ QtWindow::QtWindow(HWND hwnd, PointerControl& pointer)
             if (!isFullScreen() || fullScreenBar_ == nullptr) {
                 return;
             }
+            // Over the bar the pointer's moves go to the bar: here it is off the bar.
             if (position.y() < 1.0) {
                 ShowFullScreenBar();
             } else {
-                HideFullScreenBarWhenIdle();
+                HideFullScreenBarWhenIdle(false);
             }
         };
     }
@@ -506,7 +507,7 @@ void QtWindow::ShowFullScreenBar()
                 popup->setProperty("hidesFullScreenBar", true);
                 QObject::connect(
                     popup, &QMenu::aboutToHide, fullScreenBar_,
-                    [this] { HideFullScreenBarWhenIdle(); }, Qt::QueuedConnection);
+                    [this] { HideFullScreenBarWhenIdle(true); }, Qt::QueuedConnection);
             }
         }
         fullScreenBar_->show();
@@ -514,13 +515,14 @@ void QtWindow::ShowFullScreenBar()
     }
 }
 
-void QtWindow::HideFullScreenBarWhenIdle()
+void QtWindow::HideFullScreenBarWhenIdle(bool pointerMayBeOver)
 {
-    if (fullScreenBar_ == nullptr || !fullScreenBar_->isVisible() || altHeld_) {
+    if (fullScreenBar_ == nullptr || !fullScreenBar_->isVisible() || altHeld_ ||
+        fullScreenMenu_->Open()) {
         return;
     }
-    const QPoint pointer = fullScreenBar_->mapFromGlobal(QCursor::pos());
-    if (fullScreenBar_->rect().contains(pointer) || fullScreenMenu_->Open()) {
+    if (pointerMayBeOver &&
+        fullScreenBar_->rect().contains(fullScreenBar_->mapFromGlobal(QCursor::pos()))) {
         return;
     }
     for (QAction* action : fullScreenBar_->actions()) {
@@ -553,7 +555,7 @@ void QtWindow::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Alt && !event->isAutoRepeat()) {
         altHeld_ = false;
-        HideFullScreenBarWhenIdle();
+        HideFullScreenBarWhenIdle(true);
     }
     QMainWindow::keyReleaseEvent(event);
 }

@@ -105,7 +105,7 @@ private:
     // In full screen the menu bar lies over the top of the table while the pointer is at the
     // screen's top edge or Alt is held, and while one of its menus is open.
     void ShowFullScreenBar();
-    void HideFullScreenBarWhenIdle();
+    void HideFullScreenBarWhenIdle(bool pointerMayBeOver);
     void ReportGeometrySoon();
     void ReportGeometry();
     void ReportOrigin();
