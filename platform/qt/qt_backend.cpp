@@ -130,8 +130,9 @@ QtBackend::QtBackend(SoundProbe soundProbe) : wave_(std::make_unique<WaveDevice>
         std::make_unique<NativeDestroyWatch>([this](WId id) { return WindowOfNativeId(id); });
     QCoreApplication::instance()->installNativeEventFilter(destroyWatch_.get());
     clock_.start();
-    // Losing the focus to another program is the program's to know; moving it between its own
-    // windows (a menu, a dialog, help) is not.
+    // Each window tells the core whether it is the active one (QtWindow::ReportActive): another
+    // program or the help window taking the activation counts, a box or dialog of the program's
+    // own over the window does not.
     activation_ = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [this] {
         for (const auto& [hwnd, window] : windows_) {
             window->ReportActive();
