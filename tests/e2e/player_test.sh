@@ -225,12 +225,12 @@ smallest_window() {
     xdotool windowsize "$window" 2 60
     sleep 1
     window_geometry "$window"
-    check "windowsize 2 60 leaves a window of at least 160 x 120" "it is ${win_w}x$win_h" \
+    check "windowsize 2 60 leaves a window of at least 160 x 120 (${win_w}x$win_h)" "too small" \
         test "$win_w" -ge 160 -a "$win_h" -ge 120
     local w h
     w=$(setting WindowWidth)
     h=$(setting WindowHeight)
-    check "the stored size is at least 160 x 120" "WindowWidth=$w WindowHeight=$h" \
+    check "the stored size is at least 160 x 120 (WindowWidth=$w WindowHeight=$h)" "too small" \
         test "${w:-0}" -ge 160 -a "${h:-0}" -ge 120
     end_processes "$game_pid"
     printf '[Zirove]\nWindowWidth=2\nWindowHeight=41\n' >"$work/config/brisk/zirove.ini"
@@ -319,7 +319,7 @@ mouse_speed() {
     paddle_travel 100 && at100=$travel
     paddle_travel 200 && at200=$travel
     scenario=mouse-speed
-    check "MouseSpeed=200 moves the paddle twice as far as 100" \
+    check "MouseSpeed=200 moves the paddle twice as far as 100 (${at200:-?} and ${at100:-?} pixels)" \
         "100: ${at100:-?} pixels, 200: ${at200:-?} pixels" \
         test -n "${at100:-}" -a -n "${at200:-}" -a "${at100:-0}" -gt 5 -a \
         "$((2 * ${at100:-0} - ${at200:-0}))" -le 2 -a "$((${at200:-0} - 2 * ${at100:-0}))" -le 2
