@@ -26,10 +26,13 @@ extern HWND mainWindow;
 extern std::int16_t clientWidth;   // the main window's client size; a minimised window
 extern std::int16_t clientHeight;  // leaves it unchanged
 extern bool gameRunning;           // the loop polls and posts ticks while set
-extern bool paused;                // ticks are dropped while set; any of the three below sets it
+extern bool paused;                // ticks are dropped while set; either of the two below sets it
 extern bool pauseHeld;             // a menu, a dialog, the colour chooser or the game-over box
-extern bool userPaused;            // the player pressed P or Pause
-extern bool appInactive;           // another program's window has the focus
+// The match waits for the player: he pressed P or Pause, or the window lost the activation
+// (another program, the help window, a minimise) or was moved or resized while the match was
+// in play. Only the player lifts it, with P or a click on the table.
+extern bool userPaused;
+extern bool appInactive;  // the main window is not the active one
 extern bool helpOpened;
 extern std::int16_t tableAngle;  // view angle of every build of the main table
 extern bool mouseControl;
@@ -56,9 +59,17 @@ void HoldPause();
 void ResumeAfterPause();
 // Ends mouse control, if on, as a second click would.
 void EndMouseControl();
-// WM_ACTIVATEAPP: losing the focus ends mouse control and pauses until the focus comes back.
+// Ends mouse control and pauses the match until the player comes back to it.
+void AwaitPlayer();
+// WM_ACTIVATEAPP: losing the activation ends mouse control and pauses the match until the
+// player lifts the pause; getting it back does not.
 void ActivateApp(bool active);
-// WM_KEYDOWN: Escape ends mouse control, P and Pause pause, F1 opens help, F11 full screen.
+// WM_MOVE and WM_SIZE that the user made: mouse control ends, and a match in play waits for him.
+void WindowChangedByUser();
+// WM_LBUTTONDOWN: ends mouse control, or lifts the player's pause and takes mouse control.
+void ClickTable();
+// WM_KEYDOWN: Escape ends mouse control or else leaves full screen, P and Pause pause, F1 opens
+// help, F5 and F6 change the mouse speed, F11 full screen.
 LRESULT RunKey(HWND hwnd, WPARAM key, LPARAM lParam);
 // Whether a new size of kind is the user's to keep: not one of full screen or of its end.
 bool SizeIsStored(HWND hwnd, WPARAM kind);
@@ -66,6 +77,11 @@ bool SizeIsStored(HWND hwnd, WPARAM kind);
 // screen's pixels.
 int StoredWindowSize(int pixels);
 std::int16_t ScreenWindowSize(int stored);
+// The smallest client area, at the normal scale: never made, written or opened smaller.
+constexpr int MinStoredWidth = 160;
+constexpr int MinStoredHeight = 120;
+// Asks the window manager to keep the window's client area at least that large on its screen.
+void KeepMinimumSize(HWND hwnd);
 
 // --- Match flow (match_flow.cpp) ---
 void RunTick(WPARAM timerId);
@@ -75,15 +91,22 @@ bool MatchAtRest();
 void StartNewGame(BOOL first);
 
 // --- Mouse control (mouse_control.cpp) ---
-constexpr std::int32_t MouseScale = 7000;  // table units per mouse pixel
+constexpr std::int32_t MouseScale = 7000;  // table units per mouse pixel at a speed of 100
+// The mouse speed in percent of MouseScale, from the setting "MouseSpeed".
+extern int mouseSpeed;
+constexpr int MouseSpeedStep = 25;  // F5 and F6
 void TakeMouseControl();
 void ReleaseMouseControl();
 void MapMouseToPaddle(LPARAM position);
+// Brings percent into the allowed range, keeps it in force and in the settings file; under mouse
+// control the cursor is centred again on the paddle, which does not move.
+void SetMouseSpeed(int percent);
 
 // --- Dialogs (dialogs.cpp): About, Opponent and View Angle with its preview control ---
 BOOL AboutDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL OpponentDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL AngleDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL SpeedDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 // Window procedure of the class "WBRangle": the table at dialogAngle, static scene only.
 LRESULT AnglePreviewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -1,4 +1,5 @@
-// The About box, the opponent options and the view-angle dialog with its live preview control.
+// The About box, the opponent options, the view-angle dialog with its live preview control and
+// the mouse speed.
 #include "app/app.h"
 #include "app/dialogs_internal.h"
 #include "colors/color_scheme.h"
@@ -28,22 +29,25 @@ WORD Notification(LPARAM lParam)
     return HIWORD(static_cast<std::uintptr_t>(lParam));
 }
 
+// Both values are checked before either is kept: a refusal leaves the opponent and the file as
+// they were, so that Cancel still cancels.
 BOOL RunOpponentOk(HWND hDlg)
 {
+    const int oldQuickness = GetOppQuickness();
     BOOL translated = FALSE;
     const int quickness = static_cast<int>(GetDlgItemInt(hDlg, IDC_QUICKNESS, &translated, FALSE));
     if (!translated || !SetOppQuickness(quickness)) {
         MessageBox(hDlg, "Quickness must be between 1 and 100.", nullptr, MB_OK);
         return TRUE;
     }
-    WriteIntSetting("OppQuickness", quickness);
-
     const int aggression =
         static_cast<int>(GetDlgItemInt(hDlg, IDC_AGGRESSIVENESS, &translated, FALSE));
     if (!translated || !SetOppAggression(aggression)) {
+        SetOppQuickness(oldQuickness);
         MessageBox(hDlg, "Aggressiveness must be between 1 and 100.", nullptr, MB_OK);
         return TRUE;
     }
+    WriteIntSetting("OppQuickness", quickness);
     WriteIntSetting("OppAggression", aggression);
     EndDialog(hDlg, 1);
     return TRUE;
@@ -118,6 +122,89 @@ BOOL TakeAngleScroll(HWND hDlg, WPARAM code, LPARAM lParam)
     SetScrollPos(angleScroll, SB_CTL, dialogAngle, TRUE);
     SetDlgItemInt(hDlg, IDC_ANGLE_EDIT, static_cast<UINT>(dialogAngle), TRUE);
     InvalidateRect(anglePreview, nullptr, FALSE);
+    return TRUE;
+}
+
+// --- The mouse speed dialog ---
+
+constexpr int SpeedLine = 5;
+constexpr int SpeedPage = MouseSpeedStep;
+
+int dialogSpeed = DefaultMouseSpeed;
+HWND speedScroll = nullptr;
+
+// Typed text takes effect once it is a speed; a number above the range becomes its top at once,
+// one below it waits for more digits (OK brings it up to the bottom).
+BOOL TakeSpeedEdit(HWND hDlg)
+{
+    BOOL translated = FALSE;
+    const auto value =
+        static_cast<std::int32_t>(GetDlgItemInt(hDlg, IDC_SPEED_EDIT, &translated, TRUE));
+    if (!translated || value < MinMouseSpeed) {
+        return TRUE;
+    }
+    if (value > MaxMouseSpeed) {
+        dialogSpeed = MaxMouseSpeed;
+        SetDlgItemInt(hDlg, IDC_SPEED_EDIT, MaxMouseSpeed, TRUE);
+    } else {
+        dialogSpeed = value;
+    }
+    if (speedScroll != nullptr) {
+        SetScrollPos(speedScroll, SB_CTL, dialogSpeed, TRUE);
+    }
+    return TRUE;
+}
+
+bool ScrolledSpeed(WPARAM code, LPARAM lParam, int s, int* result)
+{
+    switch (code) {
+        case SB_LINEUP:
+            *result = s - SpeedLine;
+            break;
+        case SB_LINEDOWN:
+            *result = s + SpeedLine;
+            break;
+        case SB_PAGEUP:
+            *result = s - SpeedPage;
+            break;
+        case SB_PAGEDOWN:
+            *result = s + SpeedPage;
+            break;
+        case SB_THUMBTRACK:
+            *result = LOWORD(static_cast<std::uintptr_t>(lParam));
+            break;
+        case SB_TOP:
+            *result = MinMouseSpeed;
+            break;
+        case SB_BOTTOM:
+            *result = MaxMouseSpeed;
+            break;
+        default:
+            return false;
+    }
+    *result = std::clamp(*result, MinMouseSpeed, MaxMouseSpeed);
+    return true;
+}
+
+BOOL TakeSpeedScroll(HWND hDlg, WPARAM code, LPARAM lParam)
+{
+    int speed = dialogSpeed;
+    if (!ScrolledSpeed(code, lParam, dialogSpeed, &speed)) {
+        return FALSE;
+    }
+    dialogSpeed = speed;
+    SetScrollPos(speedScroll, SB_CTL, dialogSpeed, TRUE);
+    SetDlgItemInt(hDlg, IDC_SPEED_EDIT, static_cast<UINT>(dialogSpeed), TRUE);
+    return TRUE;
+}
+
+BOOL TakeSpeedOk(HWND hDlg)
+{
+    BOOL translated = FALSE;
+    const auto typed =
+        static_cast<std::int32_t>(GetDlgItemInt(hDlg, IDC_SPEED_EDIT, &translated, TRUE));
+    SetMouseSpeed(translated ? typed : dialogSpeed);
+    EndDialog(hDlg, 1);
     return TRUE;
 }
 
@@ -237,6 +324,36 @@ BOOL AngleDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
             return FALSE;
         case WM_HSCROLL:
             return TakeAngleScroll(hDlg, wParam, lParam);
+        default:
+            return FALSE;
+    }
+}
+
+BOOL SpeedDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+        case WM_INITDIALOG:
+            dialogSpeed = mouseSpeed;
+            speedScroll = nullptr;
+            SetDlgItemInt(hDlg, IDC_SPEED_EDIT, static_cast<UINT>(dialogSpeed), TRUE);
+            speedScroll = GetDlgItem(hDlg, IDC_SPEED_SCROLL);
+            SetScrollRange(speedScroll, SB_CTL, MinMouseSpeed, MaxMouseSpeed, FALSE);
+            SetScrollPos(speedScroll, SB_CTL, dialogSpeed, TRUE);
+            return TRUE;
+        case WM_COMMAND:
+            if (wParam == static_cast<WPARAM>(IDC_SPEED_EDIT)) {
+                return Notification(lParam) == EN_CHANGE ? TakeSpeedEdit(hDlg) : FALSE;
+            }
+            if (wParam == IDOK) {
+                return TakeSpeedOk(hDlg);
+            }
+            if (wParam == IDCANCEL) {
+                EndDialog(hDlg, 0);
+                return TRUE;
+            }
+            return FALSE;
+        case WM_HSCROLL:
+            return TakeSpeedScroll(hDlg, wParam, lParam);
         default:
             return FALSE;
     }

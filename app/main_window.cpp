@@ -9,6 +9,7 @@
 #include "sim/frame_timing.h"
 #include "sim/physics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -75,7 +76,11 @@ void OpenHelp(HWND hwnd)
     helpOpened = WinHelp(hwnd, "ZIROVE.HLP", HELP_INDEX, 0) != 0;
     if (!helpOpened) {
         MessageBox(hwnd, "Unable to execute Help program.", "Brisk!", MB_ICONEXCLAMATION);
+        return;
     }
+    // The help window takes the activation; the match waits for the player whatever the
+    // window manager reports.
+    AwaitPlayer();
 }
 
 void RecolorAt(HWND hwnd, LPARAM lParam)
@@ -106,6 +111,8 @@ std::int16_t ReadTableAngle()
 LRESULT CreateMainWindow(HWND hwnd)
 {
     mainWindow = hwnd;
+    KeepMinimumSize(hwnd);
+    mouseSpeed = ReadMouseSpeed();
     // The sound is settled later (SettleSound), off the way to the first frame.
 
     RECT client;
@@ -172,6 +179,9 @@ LRESULT RunCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
             return 0;
         case IDM_VIEWANGLE:
             RunDialogPaused(hwnd, "AngleBox", AngleDlgProc, true);
+            return 0;
+        case IDM_MOUSESPEED:
+            RunDialogPaused(hwnd, "SpeedBox", SpeedDlgProc, false);
             return 0;
         case IDM_COLORS:
             SetColorsDialogTarget(hwnd, MainTable);
@@ -245,8 +255,10 @@ void RebuildTable(HWND hwnd, WPARAM kind, LPARAM lParam)
     InvalidateRect(hwnd, nullptr, FALSE);
 
     if (!forced && SizeIsStored(hwnd, kind)) {
-        WriteWindowSize(hwnd, kind == SIZE_MAXIMIZED, StoredWindowSize(clientWidth),
-                        StoredWindowSize(clientHeight));
+        // A window manager may not keep to the smallest size; the file does.
+        WriteWindowSize(hwnd, kind == SIZE_MAXIMIZED,
+                        std::max(StoredWindowSize(clientWidth), MinStoredWidth),
+                        std::max(StoredWindowSize(clientHeight), MinStoredHeight));
     }
 }
 
@@ -287,14 +299,13 @@ LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             }
             return 0;
         case WM_SIZE:
-            // The cursor clip was made for the old size and place.
-            if (lParam != RebuildRequest) {
-                EndMouseControl();
+            if (lParam != RebuildRequest && wParam != SIZE_MINIMIZED) {
+                WindowChangedByUser();
             }
             RebuildTable(hwnd, wParam, lParam);
             return 0;
         case WM_MOVE:
-            EndMouseControl();
+            WindowChangedByUser();
             return 0;
         case WM_ACTIVATEAPP:
             ActivateApp(wParam != FALSE);
@@ -325,11 +336,7 @@ LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             }
             return 0;
         case WM_LBUTTONDOWN:
-            if (mouseControl) {
-                ReleaseMouseControl();
-            } else {
-                TakeMouseControl();
-            }
+            ClickTable();
             return 0;
         case WM_RBUTTONDOWN:
             RecolorAt(hwnd, lParam);

@@ -158,14 +158,15 @@ int WinMain(HINSTANCE instance, HINSTANCE prevInstance, const char*, int cmdShow
     if (ReadIntSetting("Maximize", 0) != 0) {
         cmdShow = SW_SHOWMAXIMIZED;
     } else {
-        // The built-in size stands in for 0 and for anything a 16-bit count of pixels cannot be.
+        // The built-in size stands in for 0 and for anything a 16-bit count of pixels cannot be;
+        // a size below the smallest one is raised to it.
         const int width = ReadIntSettingInRange("WindowWidth", 0, 1, INT16_MAX);
         if (width != 0) {
-            clientWidth = ScreenWindowSize(width);
+            clientWidth = ScreenWindowSize(std::max(width, MinStoredWidth));
         }
         const int height = ReadIntSettingInRange("WindowHeight", 0, 1, INT16_MAX);
         if (height != 0) {
-            clientHeight = ScreenWindowSize(height);
+            clientHeight = ScreenWindowSize(std::max(height, MinStoredHeight));
         }
     }
 

@@ -125,7 +125,11 @@ struct WindowView {
     bool enabled;
     HMENU menu;
     HICON icon;
-    bool ownPixels;  // the window shows its own pixel buffer (top level, custom controls)
+    bool ownPixels;      // the window shows its own pixel buffer (top level, custom controls)
+    std::string notice;  // shown over the middle of the client area on a dark band; "" for none
+    COLORREF noticeColor;
+    int minClientWidth;  // the smallest client area the window manager is to allow; 0 for any
+    int minClientHeight;
 };
 bool GetWindowView(HWND hwnd, WindowView* view);
 std::vector<HWND> GetChildWindows(HWND parent);
@@ -155,6 +159,10 @@ struct IconView {
     const COLORREF* pixels;  // IconTransparent marks a clear pixel
 };
 bool GetIconView(HICON icon, IconView* view);
+
+// What Escape or the window's close button answers in a message box of this type: OK for a box
+// with only OK, 0 for one with only Yes and No, which offers no way out but its buttons.
+int MessageBoxDismissAnswer(UINT type);
 
 struct ScrollView {
     int minPos;

@@ -109,6 +109,11 @@ struct Window {
     HICON icon = nullptr;
     HBRUSH background = nullptr;
     bool ownPixels = false;
+    // A line shown over the middle of the client area, outside its pixels; empty for none.
+    std::string notice;
+    COLORREF noticeColor = 0;
+    int minClientWidth = 0;  // the smallest client area the user may make; 0 for no limit
+    int minClientHeight = 0;
     Bitmap pixels;
     std::vector<RECT> update;  // the update region as a union of rectangles
     // Dialog state.

@@ -376,6 +376,12 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type)
     return answer;
 }
 
+int MessageBoxDismissAnswer(UINT type)
+{
+    // Yes or No: the user must say which.
+    return (type & 0xF) == MB_YESNO ? 0 : IDOK;
+}
+
 BOOL ChooseColor(CHOOSECOLOR* cc)
 {
     if (cc == nullptr || cc->lpCustColors == nullptr) {

@@ -35,6 +35,13 @@ UINT GetDpiForWindow(HWND hwnd);
 // gives it back its previous placement; the window gets WM_SIZE for either change.
 BOOL SetFullScreen(HWND hwnd, BOOL fullScreen);
 BOOL IsFullScreen(HWND hwnd);
+// A line of text shown over the middle of the top-level window's client area, in color on a dark
+// band. It is not part of the window's pixels: painting and GetPixel never see it. Null or ""
+// takes it away.
+BOOL SetWindowNotice(HWND hwnd, const char* text, COLORREF color);
+// The smallest client area, in the screen's pixels, the user may give the top-level window; the
+// window manager is asked to keep to it. 0 by 0 lifts the limit.
+BOOL SetMinClientSize(HWND hwnd, int width, int height);
 
 // --- Messages (platform/queue.cpp) ---
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -178,6 +178,8 @@ constexpr WPARAM VK_RETURN = 0x0D;
 constexpr WPARAM VK_PAUSE = 0x13;
 constexpr WPARAM VK_ESCAPE = 0x1B;
 constexpr WPARAM VK_F1 = 0x70;
+constexpr WPARAM VK_F5 = 0x74;
+constexpr WPARAM VK_F6 = 0x75;
 constexpr WPARAM VK_F11 = 0x7A;
 
 // PeekMessage.

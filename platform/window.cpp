@@ -580,6 +580,10 @@ bool GetWindowView(HWND hwnd, WindowView* view)
     view->menu = window->menu;
     view->icon = window->icon;
     view->ownPixels = window->ownPixels;
+    view->notice = window->notice;
+    view->noticeColor = window->noticeColor;
+    view->minClientWidth = window->minClientWidth;
+    view->minClientHeight = window->minClientHeight;
     return true;
 }
 
@@ -635,4 +639,33 @@ BOOL IsFullScreen(HWND hwnd)
 {
     const Window* window = FindWindow(hwnd);
     return window != nullptr && window->fullScreen ? TRUE : FALSE;
+}
+
+BOOL SetWindowNotice(HWND hwnd, const char* text, COLORREF color)
+{
+    Window* window = FindWindow(hwnd);
+    if (window == nullptr || window->parent != nullptr) {
+        return FALSE;
+    }
+    const std::string wanted = text != nullptr ? text : "";
+    if (window->notice != wanted || window->noticeColor != color) {
+        window->notice = wanted;
+        window->noticeColor = color;
+        S().backend->WindowChanged(hwnd);
+    }
+    return TRUE;
+}
+
+BOOL SetMinClientSize(HWND hwnd, int width, int height)
+{
+    Window* window = FindWindow(hwnd);
+    if (window == nullptr || window->parent != nullptr || width < 0 || height < 0) {
+        return FALSE;
+    }
+    if (window->minClientWidth != width || window->minClientHeight != height) {
+        window->minClientWidth = width;
+        window->minClientHeight = height;
+        S().backend->WindowChanged(hwnd);
+    }
+    return TRUE;
 }

@@ -20,6 +20,7 @@ constexpr MenuItemTemplate GamePopup[] = {
 constexpr MenuItemTemplate OptionsPopup[] = {
     {"&Opponent...", IDM_OPPONENT, {}},
     {"&View Angle...", IDM_VIEWANGLE, {}},
+    {"Mouse &Speed...", IDM_MOUSESPEED, {}},
     {"&Colors...", IDM_COLORS, {}},
     {"&Sound", IDM_SOUND, {}},
 };
@@ -72,6 +73,15 @@ constexpr DialogItemTemplate AngleItems[] = {
     {"WBRangle", "Text", IDC_ANGLE_PREVIEW, WS_CHILD | WS_VISIBLE, 78, 5, 54, 59},
 };
 
+constexpr DialogItemTemplate SpeedItems[] = {
+    {"STATIC", "Mouse &Speed", -1, LeftText, 6, 5, 60, 9},
+    {"EDIT", "", IDC_SPEED_EDIT, Edit, 6, 17, 19, 12},
+    {"STATIC", "Percent", -1, LeftText, 28, 19, 40, 8},
+    {"SCROLLBAR", "", IDC_SPEED_SCROLL, SBS_HORZ, 4, 35, 69, 9},
+    {"BUTTON", "&OK", IDOK, PushButton, 10, 49, 24, 14},
+    {"BUTTON", "&Cancel", IDCANCEL, PushButton, 40, 49, 27, 14},
+};
+
 constexpr DialogItemTemplate ColorItems[] = {
     {"BUTTON", "Use Default &Color Scheme", IDC_DEFAULT_COLORS, PushButton, 5, 10, 123, 14},
     {"BUTTON", "Use Default &Monochrome Scheme", IDC_MONO_COLORS, PushButton, 5, 31, 123, 14},
@@ -85,11 +95,14 @@ constexpr DialogTemplate Dialogs[] = {
      nullptr, 0, OpponentItems},
     {"AngleBox", WS_POPUP | WS_DLGFRAME | DS_MODALFRAME, 10, 10, 138, 68, nullptr, nullptr, 0,
      AngleItems},
+    {"SpeedBox", WS_POPUP | WS_DLGFRAME | DS_MODALFRAME, 10, 10, 77, 68, nullptr, nullptr, 0,
+     SpeedItems},
     {"ColorBox", WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT, 10, 10, 133, 72,
      "Default Colors", "Arial", 8, ColorItems},
 };
 
-// The icon: a red paddle with its knob and a black puck, drawn in the sixteen classic colours.
+// The icon: a paddle with its knob and a puck in the default scheme's blue and purple, drawn in
+// the sixteen classic colours.
 // '.' is transparent; the other letters are looked up in IconPalette.
 constexpr std::string_view IconArt[32] = {
     "................................", ".........mmmmmm.................",
@@ -116,8 +129,8 @@ struct PaletteEntry {
 };
 
 constexpr PaletteEntry IconPalette[] = {
-    {'.', IconTransparent},    {'k', RGB(0, 0, 0)},       {'m', RGB(128, 0, 0)},
-    {'R', RGB(255, 0, 0)},     {'w', RGB(255, 255, 255)}, {'s', RGB(192, 192, 192)},
+    {'.', IconTransparent},    {'k', RGB(128, 0, 128)},   {'m', RGB(0, 0, 128)},
+    {'R', RGB(0, 0, 255)},     {'w', RGB(255, 255, 255)}, {'s', RGB(255, 0, 255)},
     {'G', RGB(128, 128, 128)},
 };
 

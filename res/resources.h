@@ -10,6 +10,7 @@ constexpr UINT IDM_OPPONENT = 200;
 constexpr UINT IDM_VIEWANGLE = 201;
 constexpr UINT IDM_COLORS = 202;
 constexpr UINT IDM_SOUND = 203;
+constexpr UINT IDM_MOUSESPEED = 204;
 constexpr UINT IDM_HELP = 500;
 constexpr UINT IDM_ABOUT = 501;
 
@@ -20,6 +21,9 @@ constexpr int IDC_AGGRESSIVENESS = 101;
 constexpr int IDC_ANGLE_EDIT = 101;
 constexpr int IDC_ANGLE_SCROLL = 102;
 constexpr int IDC_ANGLE_PREVIEW = 103;
+// "SpeedBox"
+constexpr int IDC_SPEED_EDIT = 101;
+constexpr int IDC_SPEED_SCROLL = 102;
 // "ColorBox"
 constexpr int IDC_DEFAULT_COLORS = 1000;
 constexpr int IDC_MONO_COLORS = 1001;

@@ -144,3 +144,9 @@ bool TakeSettingsFailureText(char* text, std::size_t size)
     std::snprintf(text, size, "Brisk can't save its settings in %s: %s.", folder, reason);
     return true;
 }
+
+int ReadMouseSpeed()
+{
+    const int speed = ReadIntSettingAtMost("MouseSpeed", DefaultMouseSpeed, MaxMouseSpeed);
+    return speed < MinMouseSpeed ? MinMouseSpeed : speed;
+}

@@ -35,3 +35,10 @@ void ResetSettingsState();
 // "Brisk can't save its settings in <folder>: <reason>." False otherwise, later failures
 // included.
 bool TakeSettingsFailureText(char* text, std::size_t size);
+
+// "MouseSpeed": the paddle's movement for a pointer movement, in percent of the normal one.
+constexpr int MinMouseSpeed = 25;
+constexpr int MaxMouseSpeed = 400;
+constexpr int DefaultMouseSpeed = 100;
+// The stored speed brought into MinMouseSpeed..MaxMouseSpeed; DefaultMouseSpeed when missing.
+int ReadMouseSpeed();

@@ -93,6 +93,8 @@ void HeadlessBackend::Maximize(HWND hwnd)
 
 void HeadlessBackend::Minimize(HWND hwnd)
 {
+    // A minimised window is not the active one.
+    InputActivate(hwnd, false);
     InputResize(hwnd, 0, 0, SIZE_MINIMIZED);
 }
 
@@ -112,11 +114,19 @@ void HeadlessBackend::Restore(HWND hwnd)
         normalSizes_.erase(normal);
     }
     InputResize(hwnd, width, height, SIZE_RESTORED);
+    // A window restored from the task bar becomes the active one again.
+    InputActivate(hwnd, true);
 }
 
 void HeadlessBackend::ResizeClient(HWND hwnd, int width, int height)
 {
     std::erase_if(normalSizes_, [hwnd](const Placement& p) { return p.hwnd == hwnd; });
+    // The window manager keeps to the window's smallest size.
+    WindowView view;
+    if (GetWindowView(hwnd, &view)) {
+        width = std::max(width, view.minClientWidth);
+        height = std::max(height, view.minClientHeight);
+    }
     InputResize(hwnd, width, height, SIZE_RESTORED);
 }
 
@@ -152,14 +162,22 @@ void HeadlessBackend::DialogStarted(HWND dialog)
 
 int HeadlessBackend::MessageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
-    int answer;
-    if (!messageBoxAnswers.empty()) {
+    const int unanswered = (type & 0xF) == MB_YESNO ? IDNO : IDOK;
+    int answer = 0;
+    int ignored = 0;
+    while (answer == 0) {
+        if (messageBoxAnswers.empty()) {
+            answer = unanswered;
+            break;
+        }
         answer = messageBoxAnswers.front();
         messageBoxAnswers.erase(messageBoxAnswers.begin());
-    } else {
-        answer = (type & 0xF) == MB_YESNO ? IDNO : IDOK;
+        if (answer == DismissBox) {
+            answer = MessageBoxDismissAnswer(type);
+            ignored += answer == 0 ? 1 : 0;
+        }
     }
-    messageBoxes.push_back(MessageBoxCall{owner, text, caption, type, answer});
+    messageBoxes.push_back(MessageBoxCall{owner, text, caption, type, answer, ignored});
     if (onMessageBox) {
         onMessageBox(messageBoxes.back());
     }

@@ -26,6 +26,7 @@ public:
         std::string caption;
         UINT type;
         int answer;
+        int dismissalsIgnored;  // DismissBox answers the box did not take
     };
     struct SoundCall {
         DWORD time;
@@ -65,6 +66,9 @@ public:
     bool HasPendingActions() const { return !actions_.empty(); }
 
     // --- Scripted answers; when none is queued, OK and No are answered ---
+    // An answer of DismissBox is the user pressing Escape or the close button: the box answers
+    // as MessageBoxDismissAnswer says, or stays open for the next answer when that is 0.
+    static constexpr int DismissBox = -1;
     std::vector<int> messageBoxAnswers;
     std::vector<ColorChoice> colorChoices;
     // Called while a message box is open (after it is recorded, before it answers).

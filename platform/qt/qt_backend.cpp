@@ -11,9 +11,11 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -211,8 +213,9 @@ QtBackend::QtBackend(SoundProbe soundProbe) : wave_(std::make_unique<WaveDevice>
                                              [this](HWND hwnd) { CloseRequested(hwnd); });
     QCoreApplication::instance()->installNativeEventFilter(destroyWatch_.get());
     clock_.start();
-    // Losing the focus to another program is the program's to know; moving it between its own
-    // windows (a menu, a dialog, help) is not.
+    // Each window tells the core whether it is the active one (QtWindow::ReportActive): another
+    // program or the help window taking the activation counts, a box or dialog of the program's
+    // own over the window does not.
     activation_ = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [this] {
         for (const auto& [hwnd, window] : windows_) {
             window->ReportActive();
@@ -523,6 +526,41 @@ void QtBackend::Reactivate(QWidget* window)
     }
 }
 
+namespace {
+
+// A message box that, when the core says so, has no way out but its buttons: Escape does
+// nothing, and the window manager offers no close button and is refused a close.
+class CoreMessageBox : public QMessageBox {
+public:
+    CoreMessageBox(QWidget* parent, bool buttonsOnly)
+        : QMessageBox(parent), buttonsOnly_(buttonsOnly)
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (buttonsOnly_ && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (buttonsOnly_) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool buttonsOnly_;
+};
+
+}  // namespace
+
 int QtBackend::MessageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
     if (closing_) {
@@ -534,8 +572,13 @@ int QtBackend::MessageBox(HWND owner, const char* text, const char* caption, UIN
     }
     GeometryHold hold(OwnerWindow(owner));
     QPointer<QWidget> parent = DialogParent(owner);
-    QMessageBox box(parent);
+    const int dismissed = MessageBoxDismissAnswer(type);
+    CoreMessageBox box(parent, dismissed == 0);
     MakeFixedDialog(&box);
+    if (dismissed == 0) {
+        box.setWindowFlag(Qt::WindowCloseButtonHint, false);
+        box.setWindowFlag(Qt::WindowSystemMenuHint, false);
+    }
     box.setWindowTitle(CaptionOrUntitled(QString::fromUtf8(caption)));
     box.setText(QString::fromUtf8(text));
     box.setIcon(MessageIcon(type));
@@ -544,12 +587,10 @@ int QtBackend::MessageBox(HWND owner, const char* text, const char* caption, UIN
         std::fprintf(stderr, "brisk: %s\n", text);
     }
     QAbstractButton* yes = nullptr;
-    QAbstractButton* no = nullptr;
     if ((type & 0xF) == MB_YESNO) {
         yes = box.addButton(QMessageBox::Yes);
-        no = box.addButton(QMessageBox::No);
+        box.addButton(QMessageBox::No);
         box.setDefaultButton(static_cast<QPushButton*>(yes));
-        box.setEscapeButton(no);
     } else {
         box.setEscapeButton(box.addButton(QMessageBox::Ok));
     }

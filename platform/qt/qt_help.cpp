@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -45,5 +47,11 @@ QTextBrowser* OpenHelpWindow(const QString& document)
     const QString title = browser->documentTitle();
     browser->setWindowTitle(title.isEmpty() ? QStringLiteral("Help") : title);
     browser->resize(640, 480);
+    // Closed from the keyboard as a document window is.
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        QObject::connect(new QShortcut(key, browser), &QShortcut::activated, browser,
+                         &QWidget::close);
+    }
     return browser;
 }

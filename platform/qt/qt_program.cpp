@@ -23,8 +23,18 @@
 
 namespace {
 
-constexpr const char* NoDisplay =
-    "brisk: cannot connect to a display (is DISPLAY or WAYLAND_DISPLAY set?)\n";
+// Says which display could not be opened, or that none was named.
+void TellNoDisplay()
+{
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* display = std::getenv(variable);
+        if (display != nullptr && *display != '\0') {
+            std::fprintf(stderr, "brisk: cannot open display %s\n", display);
+            return;
+        }
+    }
+    std::fputs("brisk: cannot connect to a display (is DISPLAY or WAYLAND_DISPLAY set?)\n", stderr);
+}
 
 // A working bus answers in a few milliseconds; one that takes longer than this is taken for
 // stuck, and only accessibility goes without it.
@@ -48,7 +58,7 @@ void FilterQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
     }
     if (type == QtFatalMsg && openingDisplay) {
         // No platform plugin could start: Qt would abort with advice about reinstalling.
-        std::fputs(NoDisplay, stderr);
+        TellNoDisplay();
         std::_Exit(1);
     }
     if (type == QtFatalMsg && !showQtMessages) {
@@ -171,7 +181,7 @@ int RunQtProgram(int argc, char** argv, const QtProgram& program, const Resource
     showQtMessages = program.verbose;
     qInstallMessageHandler(FilterQtMessage);
     if (!ChoosePlatform()) {
-        std::fputs(NoDisplay, stderr);
+        TellNoDisplay();
         return 1;
     }
     ChooseLightEventPaths();

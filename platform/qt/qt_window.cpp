@@ -7,10 +7,13 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -20,6 +23,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -72,6 +76,10 @@ WPARAM VirtualKey(const QKeyEvent* event)
             return VK_PAUSE;
         case Qt::Key_F1:
             return VK_F1;
+        case Qt::Key_F5:
+            return VK_F5;
+        case Qt::Key_F6:
+            return VK_F6;
         case Qt::Key_F11:
             return VK_F11;
         case Qt::Key_P:
@@ -79,6 +87,11 @@ WPARAM VirtualKey(const QKeyEvent* event)
         default:
             return 0;
     }
+}
+
+QColor ToQColor(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
 QSize DeviceSize(QSize logical, qreal scale)
@@ -156,13 +169,65 @@ void ClientView::paintEvent(QPaintEvent* event)
     for (const QRect& r : uncovered) {
         painter.fillRect(r, Qt::black);
     }
+    PaintNotice(painter);
     if (onPainted) {
         onPainted();
     }
 }
 
+void ClientView::SetNotice(const QString& text, const QColor& color)
+{
+    if (text == notice_ && color == noticeColor_) {
+        return;
+    }
+    notice_ = text;
+    noticeColor_ = color;
+    update();
+}
+
+void ClientView::PaintNotice(QPainter& painter)
+{
+    if (notice_.isEmpty()) {
+        return;
+    }
+    // A tenth of the view's height, made smaller until the line fits in nine tenths of its
+    // width: readable from the smallest window to a full screen.
+    QFont font = painter.font();
+    font.setBold(true);
+    int pixels = std::clamp(height() / 10, 9, 72);
+    font.setPixelSize(pixels);
+    const int room = width() * 9 / 10;
+    while (pixels > 9 && QFontMetrics(font).horizontalAdvance(notice_) > room) {
+        font.setPixelSize(--pixels);
+    }
+    const int band = QFontMetrics(font).height() * 2;
+    const QRect area(0, (height() - band) / 2, width(), band);
+    painter.fillRect(area, QColor(0, 0, 0, 208));
+    painter.setFont(font);
+    painter.setPen(noticeColor_);
+    painter.drawText(area, Qt::AlignCenter, notice_);
+}
+
+bool ClientView::Covered() const
+{
+    if (!notice_.isEmpty()) {
+        return true;
+    }
+    for (const QObject* child : children()) {
+        const auto* widget = qobject_cast<const QWidget*>(child);
+        if (widget != nullptr && widget->isVisible()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ClientView::PaintNow(const QRegion& region)
 {
+    // What lies over the pixels is drawn by a repaint, which keeps it on top.
+    if (Covered()) {
+        return false;
+    }
     QWidget* top = window();
     QBackingStore* store = top->backingStore();
     QWindow* native = top->windowHandle();
@@ -217,6 +282,9 @@ void ClientView::resizeEvent(QResizeEvent* event)
 void ClientView::mouseMoveEvent(QMouseEvent* event)
 {
     Report(WM_MOUSEMOVE, event->position(), event->globalPosition(), event->buttons());
+    if (onFreePointer && pointer_.Visible()) {
+        onFreePointer(event->position());
+    }
 }
 
 void ClientView::mousePressEvent(QMouseEvent* event)
@@ -259,6 +327,20 @@ QtWindow::QtWindow(HWND hwnd, PointerControl& pointer)
     setCentralWidget(client_);
     if (view.menu != nullptr) {
         menu_ = std::make_unique<MenuMirror>(hwnd, menuBar());
+        fullScreenBar_ = new QMenuBar(client_);
+        fullScreenBar_->hide();
+        fullScreenMenu_ = std::make_unique<MenuMirror>(hwnd, fullScreenBar_);
+        client_->onFreePointer = [this](QPointF position) {
+            if (!isFullScreen() || fullScreenBar_ == nullptr) {
+                return;
+            }
+            // Over the bar the pointer's moves go to the bar: here it is off the bar.
+            if (position.y() < 1.0) {
+                ShowFullScreenBar();
+            } else {
+                HideFullScreenBarWhenIdle(false);
+            }
+        };
     }
     Refresh();
 
@@ -287,7 +369,8 @@ QtWindow::QtWindow(HWND hwnd, PointerControl& pointer)
 
 QtWindow::~QtWindow()
 {
-    // The mirror's connections end before the bar and its popups go.
+    // The mirrors' connections end before the bars and their popups go.
+    fullScreenMenu_.reset();
     menu_.reset();
 }
 
@@ -313,6 +396,18 @@ void QtWindow::Refresh()
     }
     if (menu_ && view.menu != nullptr) {
         menu_->Sync(view.menu);
+    }
+    if (fullScreenMenu_ && view.menu != nullptr) {
+        fullScreenMenu_->Sync(view.menu);
+    }
+    client_->SetNotice(QString::fromUtf8(view.notice), ToQColor(view.noticeColor));
+    // The core's smallest size is in device pixels; the layout passes it on to the window
+    // manager.
+    const qreal scale = devicePixelRatioF();
+    const QSize smallest(static_cast<int>(std::ceil(view.minClientWidth / scale)),
+                         static_cast<int>(std::ceil(view.minClientHeight / scale)));
+    if (client_->minimumSize() != smallest) {
+        client_->setMinimumSize(smallest);
     }
 }
 
@@ -387,6 +482,9 @@ void QtWindow::SetFullScreen(bool fullScreen)
         return;
     }
     menuBar()->show();
+    if (fullScreenBar_ != nullptr) {
+        fullScreenBar_->hide();
+    }
     if (wasMaximized_) {
         showMaximized();
     } else {
@@ -394,14 +492,80 @@ void QtWindow::SetFullScreen(bool fullScreen)
     }
 }
 
+void QtWindow::ShowFullScreenBar()
+{
+    if (fullScreenBar_ == nullptr || !isFullScreen()) {
+        return;
+    }
+    fullScreenBar_->setGeometry(0, 0, client_->width(),
+                                fullScreenBar_->heightForWidth(client_->width()));
+    if (!fullScreenBar_->isVisible()) {
+        // A menu closing takes the bar away with it, unless the pointer or Alt still holds it.
+        for (QAction* action : fullScreenBar_->actions()) {
+            QMenu* popup = action->menu();
+            if (popup != nullptr && !popup->property("hidesFullScreenBar").toBool()) {
+                popup->setProperty("hidesFullScreenBar", true);
+                QObject::connect(
+                    popup, &QMenu::aboutToHide, fullScreenBar_,
+                    [this] { HideFullScreenBarWhenIdle(true); }, Qt::QueuedConnection);
+            }
+        }
+        fullScreenBar_->show();
+        fullScreenBar_->raise();
+    }
+}
+
+void QtWindow::HideFullScreenBarWhenIdle(bool pointerMayBeOver)
+{
+    if (fullScreenBar_ == nullptr || !fullScreenBar_->isVisible() || altHeld_ ||
+        fullScreenMenu_->Open()) {
+        return;
+    }
+    if (pointerMayBeOver &&
+        fullScreenBar_->rect().contains(fullScreenBar_->mapFromGlobal(QCursor::pos()))) {
+        return;
+    }
+    for (QAction* action : fullScreenBar_->actions()) {
+        if (action->menu() != nullptr && action->menu()->isVisible()) {
+            return;
+        }
+    }
+    fullScreenBar_->hide();
+    // The table under it is drawn again.
+    client_->update(fullScreenBar_->geometry());
+}
+
 void QtWindow::ReportActive()
 {
-    InputActivate(hwnd_,
-                  !isMinimized() && QGuiApplication::applicationState() == Qt::ApplicationActive);
+    // The program's own box or dialog over this window leaves it the player's, as the core
+    // holds the match itself for them; the help window does not.
+    bool active = !isMinimized() && isActiveWindow();
+    if (!active && !isMinimized() && holds_ > 0 && QApplication::activeWindow() != nullptr) {
+        active = true;
+    }
+    if (active) {
+        everActive_ = true;
+    } else if (!everActive_) {
+        return;  // not yet given the activation: nothing was lost
+    }
+    InputActivate(hwnd_, active);
+}
+
+void QtWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Alt && !event->isAutoRepeat()) {
+        altHeld_ = false;
+        HideFullScreenBarWhenIdle(true);
+    }
+    QMainWindow::keyReleaseEvent(event);
 }
 
 void QtWindow::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Alt && isFullScreen()) {
+        altHeld_ = true;
+        ShowFullScreenBar();
+    }
     const WPARAM key = VirtualKey(event);
     if (key == 0) {
         QMainWindow::keyPressEvent(event);
@@ -448,6 +612,9 @@ void QtWindow::closeEvent(QCloseEvent* event)
 void QtWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) {
+        ReportActive();
+    }
     if (event->type() == QEvent::WindowStateChange) {
         ReportGeometrySoon();
         // A minimised window is not the active one, whatever else has the focus.

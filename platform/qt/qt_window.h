@@ -5,6 +5,7 @@
 #include "platform/backend.h"
 #include "platform/qt/qt_menu.h"
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QRegion>
@@ -18,6 +19,8 @@
 #include <vector>
 
 class PointerControl;
+class QMenuBar;
+class QPainter;
 
 // Shows the window's pixels and turns mouse events into core input, in client coordinates.
 class ClientView : public QWidget {
@@ -27,6 +30,12 @@ public:
     std::function<void()> onResize;
     std::function<void()> onInput;    // a mouse event was reported
     std::function<void()> onPainted;  // a paint reached the backing store
+    // The pointer moved over the view while it was free (not hidden for the game); logical.
+    std::function<void(QPointF)> onFreePointer;
+
+    // A line over the middle of the view on a dark band, drawn over the core's pixels; empty
+    // for none.
+    void SetNotice(const QString& text, const QColor& color);
 
     // Writes the region of the core's pixels straight into the window's backing store and sends
     // it to the screen, without a trip through Qt's repaint; false, with nothing done, where
@@ -45,9 +54,14 @@ private:
     // position in Qt's logical pixels, global the same point on the screen; the core gets
     // device pixels, the virtual cursor's position while there is one.
     void Report(UINT message, QPointF position, QPointF global, Qt::MouseButtons buttons);
+    void PaintNotice(QPainter& painter);
+    // Whether something is drawn over the core's pixels: a notice or a child widget.
+    bool Covered() const;
 
     HWND hwnd_;
     PointerControl& pointer_;
+    QString notice_;
+    QColor noticeColor_;
     // Pixels on their way from the core's buffer to the backing store in a repaint.
     std::vector<std::uint32_t> band_;
 };
@@ -87,8 +101,13 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    // In full screen the menu bar lies over the top of the table while the pointer is at the
+    // screen's top edge or Alt is held, and while one of its menus is open.
+    void ShowFullScreenBar();
+    void HideFullScreenBarWhenIdle(bool pointerMayBeOver);
     void ReportGeometrySoon();
     void ReportGeometry();
     void ReportOrigin();
@@ -97,6 +116,10 @@ private:
     HWND hwnd_;
     ClientView* client_;
     std::unique_ptr<MenuMirror> menu_;
+    QMenuBar* fullScreenBar_ = nullptr;  // a child of the client view
+    std::unique_ptr<MenuMirror> fullScreenMenu_;
+    bool altHeld_ = false;
+    bool everActive_ = false;    // inactivity is news only after the window was once active
     QSize wantedClient_;         // logical pixels
     bool wasMaximized_ = false;  // before the window went full screen
     bool wasMinimized_ = false;

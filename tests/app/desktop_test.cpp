@@ -22,50 +22,128 @@ void ExpectPointerFree(const HeadlessBackend& backend, const char* when)
     EXPECT_FALSE(backend.cursorClip.has_value()) << when;
 }
 
-TEST(DesktopTest, LosingTheFocusFreesThePointerAndPausesUntilItComesBack)
+std::string Notice()
+{
+    WindowView view{};
+    GetWindowView(mainWindow, &view);
+    return view.notice;
+}
+
+const char* const PausedNotice = "Paused \u2014 click to play";
+
+// Each way the window stops being the player's, then each way it can come back to him, then each
+// way he resumes: the match stands still (no tick accepted, the puck where it was) through every
+// step until he clicks the table or presses P, and then goes on without a jump in time.
+TEST(DesktopTest, AMatchLeftWaitsForThePlayerWhateverBringsTheWindowBack)
+{
+    using Step = std::function<void(AppScenario&)>;
+    struct Loss {
+        const char* name;
+        Step lose;
+        Step comeBack;  // what gives the window back to the player without his resuming
+    };
+    const Step nothing = [](AppScenario&) {};
+    const Loss losses[] = {
+        {"another program", [](AppScenario& a) { a.backend.Activate(mainWindow, false); },
+         [](AppScenario& a) { a.backend.Activate(mainWindow, true); }},
+        {"the help window", [](AppScenario& a) { a.driver.PressKey(mainWindow, VK_F1); },
+         [](AppScenario& a) {
+             // The help window takes the activation and gives it back when closed.
+             a.backend.Activate(mainWindow, false);
+             a.backend.Activate(mainWindow, true);
+         }},
+        {"minimise", [](AppScenario& a) { a.backend.Minimize(mainWindow); },
+         [](AppScenario& a) { a.backend.Restore(mainWindow); }},
+        {"moved", [](AppScenario& a) { a.backend.MoveWindow(mainWindow, 40, 60); }, nothing},
+        {"resized", [](AppScenario& a) { a.backend.ResizeClient(mainWindow, 400, 320); }, nothing},
+        {"full screen", [](AppScenario& a) { a.driver.PressKey(mainWindow, VK_F11); },
+         [](AppScenario& a) { a.driver.PressKey(mainWindow, VK_F11); }},
+        {"P", [](AppScenario& a) { a.driver.PressKey(mainWindow, 'P'); }, nothing},
+    };
+    struct Resume {
+        const char* name;
+        Step act;
+        bool takesControl;
+    };
+    const Resume resumes[] = {
+        {"a click", [](AppScenario& a) { a.driver.Click(mainWindow, 150, 150); }, true},
+        {"P", [](AppScenario& a) { a.driver.PressKey(mainWindow, 'P'); }, false},
+    };
+    for (const Loss& loss : losses) {
+        for (const Resume& resume : resumes) {
+            const std::string name = std::string(loss.name) + ", resumed by " + resume.name;
+            AppScenario app;
+            app.At(100, [&] {
+                app.driver.Click(mainWindow, 150, 150);
+                app.driver.DispatchPending();
+                ASSERT_EQ(mouseControl, 1) << name;
+            });
+            // A rally: the puck crosses the table.
+            app.At(150, [] { AppScenario::PlacePuck(0, 0, 80, 40000); });
+            Body held{};
+            DWORD lastTick = 0;
+            // After each step: still paused, nothing moved and no tick taken.
+            const auto expectStill = [&](const char* step) {
+                EXPECT_EQ(paused, 1) << name << ", " << step;
+                EXPECT_EQ(Title(), "Brisk! (paused)") << name << ", " << step;
+                EXPECT_EQ(Notice(), PausedNotice) << name << ", " << step;
+                EXPECT_EQ(MainTable()->match.lastTickTime, lastTick) << name << ", " << step;
+                EXPECT_EQ(MainTable()->match.puck.x, held.x) << name << ", " << step;
+                EXPECT_EQ(MainTable()->match.puck.y, held.y) << name << ", " << step;
+            };
+            app.At(300, [&] {
+                loss.lose(app);
+                app.driver.DispatchPending();
+                ExpectPointerFree(app.backend, name.c_str());
+                held = MainTable()->match.puck;
+                lastTick = MainTable()->match.lastTickTime;
+                expectStill("at once");
+            });
+            app.At(2300, [&] {
+                expectStill("two seconds later");
+                loss.comeBack(app);
+                app.driver.DispatchPending();
+            });
+            app.At(4300, [&] {
+                expectStill("two seconds after the window came back");
+                resume.act(app);
+                app.driver.DispatchPending();
+                EXPECT_EQ(paused, 0) << name;
+                EXPECT_EQ(Title(), "Brisk!") << name;
+                EXPECT_EQ(Notice(), "") << name;
+                EXPECT_EQ(mouseControl, resume.takesControl ? 1 : 0) << name;
+            });
+            std::uint16_t firstTickAfter = 0;
+            Body puckAfter{};
+            app.At(4320, [&] {
+                firstTickAfter = MainTable()->match.tickElapsedMs;
+                puckAfter = MainTable()->match.puck;
+            });
+            app.ExitAt(4330);
+            EXPECT_EQ(app.Run(), 0) << name;
+            EXPECT_GT(firstTickAfter, 0) << name;
+            EXPECT_LE(firstTickAfter, 20) << name;
+            EXPECT_TRUE(puckAfter.x != held.x || puckAfter.y != held.y) << name;
+        }
+    }
+}
+
+// Moving or resizing a window whose match stands still and is not steered changes nothing the
+// player could miss: it does not pause, and the window opens unpaused.
+TEST(DesktopTest, AWindowChangedWhileNothingMovesIsNotPaused)
 {
     AppScenario app;
     app.At(100, [&] {
-        app.driver.Click(mainWindow, 150, 150);
+        EXPECT_EQ(paused, 0);
+        EXPECT_EQ(Notice(), "");
+        app.backend.MoveWindow(mainWindow, 40, 60);
+        app.backend.ResizeClient(mainWindow, 400, 320);
         app.driver.DispatchPending();
-        ASSERT_EQ(mouseControl, 1);
-    });
-    // A rally: the puck crosses the table.
-    app.At(150, [] { AppScenario::PlacePuck(0, 0, 80, 40000); });
-    Body puckAtDeactivation{};
-    app.At(300, [&] {
-        app.backend.Activate(mainWindow, false);
-        ExpectPointerFree(app.backend, "after deactivation");
-        EXPECT_EQ(paused, 1);
-        EXPECT_EQ(Title(), "Brisk! (paused)");
-        puckAtDeactivation = MainTable()->match.puck;
-        // Mouse moves over the inactive window reach no paddle.
-        app.driver.MoveMouse(mainWindow, 10, 10);
-    });
-    // Ten seconds elsewhere: nothing moves.
-    app.At(10300, [&] {
-        const Body& puck = MainTable()->match.puck;
-        EXPECT_EQ(puck.x, puckAtDeactivation.x);
-        EXPECT_EQ(puck.y, puckAtDeactivation.y);
-        EXPECT_EQ(MainTable()->match.playerPaddle.nextX, 0);
-        EXPECT_EQ(MainTable()->match.playerPaddle.nextY, -4680000);
-        app.backend.Activate(mainWindow, true);
         EXPECT_EQ(paused, 0);
         EXPECT_EQ(Title(), "Brisk!");
     });
-    // The match goes on from where it stood, in ticks of a few milliseconds; control stays off.
-    std::uint16_t firstTickAfter = 0;
-    Body puckAfter{};
-    app.At(10320, [&] {
-        firstTickAfter = MainTable()->match.tickElapsedMs;
-        puckAfter = MainTable()->match.puck;
-        ExpectPointerFree(app.backend, "after reactivation");
-    });
-    app.ExitAt(10330);
+    app.ExitAt(200);
     EXPECT_EQ(app.Run(), 0);
-    EXPECT_GT(firstTickAfter, 0);
-    EXPECT_LE(firstTickAfter, 20);
-    EXPECT_TRUE(puckAfter.x != puckAtDeactivation.x || puckAfter.y != puckAtDeactivation.y);
 }
 
 TEST(DesktopTest, FocusLostDuringADialogKeepsTheDialogPause)
@@ -116,7 +194,7 @@ TEST(DesktopTest, MovingOrResizingTheWindowEndsMouseControl)
     }
 }
 
-TEST(DesktopTest, EscapeEndsMouseControl)
+TEST(DesktopTest, EscapeEndsMouseControlAndThenFullScreen)
 {
     AppScenario app;
     app.At(100, [&] {
@@ -130,6 +208,21 @@ TEST(DesktopTest, EscapeEndsMouseControl)
         app.driver.DispatchPending();
         ExpectPointerFree(app.backend, "after Escape");
         EXPECT_EQ(paused, 0);
+
+        // In full screen the first Escape gives the cursor back, the second the window.
+        app.driver.PressKey(mainWindow, VK_F11);
+        app.driver.Click(mainWindow, 150, 150);
+        app.driver.DispatchPending();
+        ASSERT_TRUE(IsFullScreen(mainWindow));
+        ASSERT_EQ(mouseControl, 1);
+        app.driver.PressKey(mainWindow, VK_ESCAPE);
+        app.driver.DispatchPending();
+        EXPECT_EQ(mouseControl, 0);
+        EXPECT_TRUE(IsFullScreen(mainWindow));
+        app.driver.PressKey(mainWindow, VK_ESCAPE);
+        app.driver.DispatchPending();
+        EXPECT_FALSE(IsFullScreen(mainWindow));
+        EXPECT_EQ(clientWidth, 300);
     });
     app.ExitAt(200);
     EXPECT_EQ(app.Run(), 0);
@@ -276,6 +369,67 @@ TEST(DesktopTest, WindowSizesAreKeptAtTheNormalScale)
     const std::string settings = app.Settings();
     EXPECT_NE(settings.find("WindowWidth=450"), std::string::npos) << settings;
     EXPECT_NE(settings.find("WindowHeight=320"), std::string::npos) << settings;
+}
+
+// The window is never smaller than 160 by 120 at the normal scale: the window manager is told,
+// a size it makes anyway is not written smaller, and a smaller stored size opens at least so
+// large.
+TEST(DesktopTest, TheWindowKeepsItsSmallestSize)
+{
+    struct Case {
+        const char* name;
+        UINT dpi;
+        const char* file;
+        std::function<void(HeadlessBackend&)> resize;  // null: none
+        int width;  // the client area afterwards, in the screen's pixels
+        int height;
+        const char* stored;  // the size keys written; null: none
+    };
+    const Case cases[] = {
+        {"the user shrinks it to 2 by 60", 96, "",
+         [](HeadlessBackend& b) { b.ResizeClient(mainWindow, 2, 60); }, 160, 120,
+         "WindowWidth=160\nWindowHeight=120"},
+        {"the user shrinks it at twice the scale", 192, "",
+         [](HeadlessBackend& b) { b.ResizeClient(mainWindow, 2, 60); }, 320, 240,
+         "WindowWidth=160\nWindowHeight=120"},
+        {"a window manager that does not keep to it", 96, "",
+         [](HeadlessBackend&) { InputResize(mainWindow, 2, 41, SIZE_RESTORED); }, 2, 41,
+         "WindowWidth=160\nWindowHeight=120"},
+        {"a stored sliver", 96, "[Zirove]\nWindowWidth=2\nWindowHeight=41\n", nullptr, 160, 120,
+         nullptr},
+        {"a stored 1 by 1 at twice the scale", 192, "[Zirove]\nWindowWidth=1\nWindowHeight=1\n",
+         nullptr, 320, 240, nullptr},
+        {"a stored size just large enough", 96, "[Zirove]\nWindowWidth=160\nWindowHeight=120\n",
+         nullptr, 160, 120, nullptr},
+    };
+    for (const Case& c : cases) {
+        AppScenario app;
+        app.backend.dpi = c.dpi;
+        app.driver.WriteConfigFile("zirove.ini", c.file);
+        WindowView view{};
+        int width = 0;
+        int height = 0;
+        app.At(100, [&] {
+            GetWindowView(mainWindow, &view);
+            if (c.resize) {
+                c.resize(app.backend);
+            }
+            width = clientWidth;
+            height = clientHeight;
+        });
+        app.ExitAt(200);
+        EXPECT_EQ(app.Run(), 0) << c.name;
+        EXPECT_EQ(view.minClientWidth, 160 * static_cast<int>(c.dpi) / 96) << c.name;
+        EXPECT_EQ(view.minClientHeight, 120 * static_cast<int>(c.dpi) / 96) << c.name;
+        EXPECT_EQ(width, c.width) << c.name;
+        EXPECT_EQ(height, c.height) << c.name;
+        const std::string settings = app.Settings();
+        if (c.stored != nullptr) {
+            EXPECT_NE(settings.find(c.stored), std::string::npos) << c.name << "\n" << settings;
+        } else {
+            EXPECT_EQ(settings, c.file) << c.name;
+        }
+    }
 }
 
 }  // namespace

@@ -76,7 +76,9 @@ TEST(DialogsTest, AboutBoxShowsItsLinesAndClosesWithOk)
     AppScenario::ExpectNothingLeft();
 }
 
-TEST(DialogsTest, OpponentDialogChecksBothValuesAndSavesQuicknessFirst)
+// The values typed, OK, then Cancel whenever the dialog is still open: a refusal of either value
+// leaves both as they were, in force and in the file.
+TEST(DialogsTest, OpponentDialogChecksBothValuesBeforeKeepingEither)
 {
     struct Case {
         const char* name;
@@ -94,8 +96,9 @@ TEST(DialogsTest, OpponentDialogChecksBothValuesAndSavesQuicknessFirst)
         {"quickness empty", "", "50", QuicknessError, 50, 50},
         {"quickness negative", "-5", "50", QuicknessError, 50, 50},
         {"quickness text", "fast", "50", QuicknessError, 50, 50},
-        {"aggressiveness 0", "70", "0", AggressivenessError, 70, 50},
-        {"aggressiveness 101", "70", "101", AggressivenessError, 70, 50},
+        {"aggressiveness 0", "70", "0", AggressivenessError, 50, 50},
+        {"aggressiveness 101", "70", "101", AggressivenessError, 50, 50},
+        {"both refused", "0", "200", QuicknessError, 50, 50},
         {"1 and 100", "1", "100", nullptr, 1, 100},
         {"100 and 1", "100", "1", nullptr, 100, 1},
     };
@@ -146,7 +149,7 @@ TEST(DialogsTest, OpponentDialogChecksBothValuesAndSavesQuicknessFirst)
             EXPECT_EQ(app.backend.messageBoxes[0].type, MB_OK) << c.name;
             EXPECT_EQ(app.backend.messageBoxes[0].owner, box) << c.name;
             EXPECT_FALSE(Has(settings, "OppAggression")) << c.name;
-            EXPECT_EQ(Has(settings, "OppQuickness=70"), c.quicknessAfter == 70) << c.name;
+            EXPECT_FALSE(Has(settings, "OppQuickness")) << c.name;
         }
         AppScenario::ExpectNothingLeft();
     }
@@ -169,6 +172,65 @@ TEST(DialogsTest, OpponentDialogStartsFromTheSettingsAndCancelWritesNothing)
     EXPECT_EQ(shown, "20 80");
     EXPECT_EQ(GetOppQuickness(), 20);
     EXPECT_EQ(app.Settings(), settings);
+}
+
+// The mouse speed dialog: a number and a bar over 25..400 that follow each other, typed values
+// kept within the range, OK keeping and saving the speed, Cancel leaving it.
+TEST(DialogsTest, MouseSpeedDialogSetsTheSpeedWithinItsRange)
+{
+    using Act = std::function<void(HWND dialog)>;
+    const auto type = [](const char* text) {
+        return [text](HWND dialog) { InputEditText(GetDlgItem(dialog, IDC_SPEED_EDIT), text); };
+    };
+    const auto scroll = [](WPARAM code, int thumb) {
+        return [code, thumb](HWND dialog) {
+            InputScroll(GetDlgItem(dialog, IDC_SPEED_SCROLL), code, thumb);
+        };
+    };
+    struct Case {
+        const char* name;
+        Act act;
+        int shownAfter;  // the bar's position after the act
+        int button;
+        int speed;  // in force afterwards; the file holds it when OK was pressed
+    };
+    const Case cases[] = {
+        {"typed 200, OK", type("200"), 200, IDOK, 200},
+        {"typed 999, shown as 400", type("999"), 400, IDOK, 400},
+        {"typed 10, raised on OK", type("10"), 100, IDOK, 25},
+        {"not a number keeps the last", type("x"), 100, IDOK, 100},
+        {"page down", scroll(SB_PAGEDOWN, 0), 125, IDOK, 125},
+        {"line up", scroll(SB_LINEUP, 0), 95, IDOK, 95},
+        {"thumb", scroll(SB_THUMBTRACK, 333), 333, IDOK, 333},
+        {"top", scroll(SB_TOP, 0), 25, IDOK, 25},
+        {"bottom", scroll(SB_BOTTOM, 0), 400, IDOK, 400},
+        {"typed 300, Cancel", type("300"), 300, IDCANCEL, 100},
+    };
+    for (const Case& c : cases) {
+        AppScenario app;
+        std::string shown;
+        ScrollView range{};
+        int bar = 0;
+        app.backend.onDialog = [&](HWND dialog) {
+            shown = ControlText(dialog, IDC_SPEED_EDIT);
+            HWND bar_ = GetDlgItem(dialog, IDC_SPEED_SCROLL);
+            GetScrollView(bar_, &range);
+            c.act(dialog);
+            bar = GetScrollPos(bar_, SB_CTL);
+            InputButtonClick(GetDlgItem(dialog, c.button));
+        };
+        app.ChooseAt(100, IDM_MOUSESPEED);
+        app.ExitAt(200);
+        EXPECT_EQ(app.Run(), 0) << c.name;
+        EXPECT_EQ(shown, "100") << c.name;
+        EXPECT_EQ(range.minPos, 25) << c.name;
+        EXPECT_EQ(range.maxPos, 400) << c.name;
+        EXPECT_EQ(bar, c.shownAfter) << c.name;
+        EXPECT_EQ(mouseSpeed, c.speed) << c.name;
+        EXPECT_EQ(Has(app.Settings(), "MouseSpeed=" + std::to_string(c.speed)), c.button == IDOK)
+            << c.name;
+        AppScenario::ExpectNothingLeft();
+    }
 }
 
 // Opens the view-angle dialog at time 100 and hands it to the user's script.

@@ -218,6 +218,9 @@ TEST(MainWindowTest, ResizeDuringAMatchKeepsScoresAndBodiesAndWritesTheSize)
             EXPECT_EQ(after[i]->redraw, 1) << "body " << i;
         }
         EXPECT_EQ(now->window, mainWindow);
+        // The user's resize of a match in play waits for him.
+        EXPECT_EQ(paused, 1);
+        app.driver.PressKey(mainWindow, 'P');
     });
     // The next tick draws all three bodies on the new frame.
     app.At(320, [&] {
@@ -293,8 +296,9 @@ TEST(MainWindowTest, MinimiseAndRestoreAndZeroSizesBuildNothingAndWriteNothing)
     };
     const Case cases[] = {
         {"minimise", [](HeadlessBackend& b) { b.Minimize(mainWindow); }},
-        {"zero width", [](HeadlessBackend& b) { b.ResizeClient(mainWindow, 0, 300); }},
-        {"zero height", [](HeadlessBackend& b) { b.ResizeClient(mainWindow, 300, 0); }},
+        // A window manager that does not keep to the smallest size.
+        {"zero width", [](HeadlessBackend&) { InputResize(mainWindow, 0, 300, SIZE_RESTORED); }},
+        {"zero height", [](HeadlessBackend&) { InputResize(mainWindow, 300, 0, SIZE_RESTORED); }},
     };
     for (const Case& c : cases) {
         AppScenario app;

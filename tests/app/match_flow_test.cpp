@@ -298,4 +298,52 @@ TEST(MatchFlowTest, YesStartsANewMatchWithMouseControlOff)
     AppScenario::ExpectNothingLeft();
 }
 
+// "Game Over" asks Yes or No and nothing else: Escape and the close button leave the box open and
+// the program running, until the player answers. A box with OK alone takes Escape as OK.
+TEST(MatchFlowTest, TheGameOverBoxEndsOnlyThroughItsButtons)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> answers;
+        bool running;  // the program runs on after the box
+    };
+    const int Dismiss = HeadlessBackend::DismissBox;
+    const Case cases[] = {
+        {"Escape, then Yes", {Dismiss, IDYES}, true},
+        {"Escape and close, then Yes", {Dismiss, Dismiss, IDYES}, true},
+        {"Escape, then No", {Dismiss, IDNO}, false},
+    };
+    for (const Case& c : cases) {
+        AppScenario app;
+        app.driver.WriteConfigFile("zirove.ini", "[Zirove]\nPointsToWin=1\n");
+        app.backend.messageBoxAnswers = c.answers;
+        app.At(100, [] { AppScenario::ShootIntoComputerGoal(); });
+        bool runningAfter = false;
+        app.At(2000, [&] {
+            runningAfter = mainWindow != nullptr;
+            if (runningAfter) {
+                PostMessage(mainWindow, WM_CLOSE, 0, 0);
+            }
+        });
+        EXPECT_EQ(app.Run(), 0) << c.name;
+        ASSERT_EQ(app.backend.messageBoxes.size(), 1u) << c.name;
+        const HeadlessBackend::MessageBoxCall& box = app.backend.messageBoxes[0];
+        EXPECT_EQ(box.caption, "Game Over") << c.name;
+        EXPECT_EQ(box.dismissalsIgnored, static_cast<int>(c.answers.size()) - 1) << c.name;
+        EXPECT_EQ(box.answer, c.answers.back()) << c.name;
+        EXPECT_EQ(runningAfter, c.running) << c.name;
+    }
+
+    AppScenario app;
+    app.backend.helpAvailable = false;
+    app.backend.messageBoxAnswers = {Dismiss};
+    app.At(100, [&] { app.driver.PressKey(mainWindow, VK_F1); });
+    app.ExitAt(200);
+    EXPECT_EQ(app.Run(), 0);
+    ASSERT_EQ(app.backend.messageBoxes.size(), 1u);
+    EXPECT_EQ(app.backend.messageBoxes[0].text, "Unable to execute Help program.");
+    EXPECT_EQ(app.backend.messageBoxes[0].answer, IDOK);
+    EXPECT_EQ(app.backend.messageBoxes[0].dismissalsIgnored, 0);
+}
+
 }  // namespace

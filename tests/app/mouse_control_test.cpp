@@ -2,6 +2,8 @@
 // pixel as 7,000 table units at any window size, and giving the mouse back.
 #include "tests/app/app_scenario.h"
 
+#include <string>
+
 namespace {
 
 POINT Screen(POINT client)
@@ -138,6 +140,108 @@ TEST(MouseControlTest, AResizeEndsControlAndDestructionEndsItToo)
     EXPECT_TRUE(app.backend.cursorVisible);
     EXPECT_EQ(app.backend.capture, nullptr);
     AppScenario::ExpectNothingLeft();
+}
+
+// The mouse speed scales the paddle's movement for the same pointer movement; 100 is the 7,000
+// units a pixel of old, and a file without the key or with a value out of range gives 100 or
+// the nearest end of 25..400.
+TEST(MouseControlTest, MouseSpeedScalesThePaddlesMovement)
+{
+    struct Case {
+        const char* file;
+        int speed;
+    };
+    const Case cases[] = {
+        {"", 100},
+        {"[Zirove]\nMouseSpeed=25\n", 25},
+        {"[Zirove]\nMouseSpeed=100\n", 100},
+        {"[Zirove]\nMouseSpeed=400\n", 400},
+        {"[Zirove]\nMouseSpeed=10\n", 25},
+        {"[Zirove]\nMouseSpeed=1000\n", 400},
+        {"[Zirove]\nMouseSpeed=fast\n", 25},
+    };
+    for (const Case& c : cases) {
+        AppScenario app;
+        app.driver.WriteConfigFile("zirove.ini", c.file);
+        std::int32_t dx = 0;
+        std::int32_t dy = 0;
+        RECT clip{};
+        app.At(100, [&] {
+            app.driver.Click(mainWindow, 5, 5);
+            app.driver.DispatchPending();
+            const Body& p = MainTable()->match.playerPaddle;
+            const std::int32_t x0 = p.x;
+            const std::int32_t y0 = p.y;
+            app.driver.MoveMouse(mainWindow, 150 + 4, 150 - 3);
+            app.driver.DispatchPending();
+            dx = p.nextX - x0;
+            dy = p.nextY - y0;
+            clip = app.backend.cursorClip.value_or(RECT{});
+        });
+        app.ExitAt(200);
+        EXPECT_EQ(app.Run(), 0) << c.file;
+        EXPECT_EQ(mouseSpeed, c.speed) << c.file;
+        EXPECT_EQ(dx, 4 * 7000 * c.speed / 100) << c.file;
+        EXPECT_EQ(dy, 3 * 7000 * c.speed / 100) << c.file;
+        // The clip still keeps the paddle on the player's half: its width is the half's
+        // 4,360,000 units in pixels of this speed.
+        EXPECT_NEAR(clip.right - clip.left, 4360000 / (7000 * c.speed / 100), 1) << c.file;
+        // Nothing is written by reading.
+        EXPECT_EQ(app.Settings(), c.file) << c.file;
+    }
+}
+
+// F5 and F6 change the speed in steps of 25 within 25..400 and keep it; under mouse control the
+// paddle stays where it is and the next pixel moves it by the new step.
+TEST(MouseControlTest, F5AndF6StepTheSpeed)
+{
+    struct Case {
+        const char* name;
+        int start;
+        WPARAM key;
+        int presses;
+        int speed;
+    };
+    const Case cases[] = {
+        {"F6 from 100", 100, VK_F6, 1, 125},
+        {"F5 from 100", 100, VK_F5, 1, 75},
+        {"F5 below 25", 50, VK_F5, 3, 25},
+        {"F6 above 400", 350, VK_F6, 4, 400},
+    };
+    for (const Case& c : cases) {
+        AppScenario app;
+        app.driver.WriteConfigFile("zirove.ini",
+                                   "[Zirove]\nMouseSpeed=" + std::to_string(c.start) + "\n");
+        Body before{};
+        Body after{};
+        std::int32_t step = 0;
+        app.At(100, [&] {
+            app.driver.Click(mainWindow, 5, 5);
+            app.driver.MoveMouse(mainWindow, 170, 140);
+            app.driver.DispatchPending();
+        });
+        app.At(150, [&] {
+            before = MainTable()->match.playerPaddle;
+            for (int i = 0; i < c.presses; ++i) {
+                app.driver.PressKey(mainWindow, c.key);
+            }
+            app.driver.DispatchPending();
+            EXPECT_EQ(mouseControl, 1) << c.name;
+            after = MainTable()->match.playerPaddle;
+            // The cursor was centred again: one pixel from the centre is one new step.
+            app.driver.MoveMouse(mainWindow, 151, 150);
+            app.driver.DispatchPending();
+            step = MainTable()->match.playerPaddle.nextX - after.x;
+        });
+        app.ExitAt(200);
+        EXPECT_EQ(app.Run(), 0) << c.name;
+        EXPECT_EQ(mouseSpeed, c.speed) << c.name;
+        EXPECT_EQ(after.nextX, before.nextX) << c.name;
+        EXPECT_EQ(after.nextY, before.nextY) << c.name;
+        EXPECT_EQ(step, 7000 * c.speed / 100) << c.name;
+        EXPECT_NE(app.Settings().find("MouseSpeed=" + std::to_string(c.speed)), std::string::npos)
+            << c.name;
+    }
 }
 
 }  // namespace

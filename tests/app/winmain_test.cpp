@@ -93,10 +93,10 @@ TEST(WinMainTest, FirstStartWithoutSettingsUsesDefaultsAndWritesNothing)
     EXPECT_EQ(GetOppAggression(), 50);
     EXPECT_EQ(soundOn, 0);
     ASSERT_EQ(menu.size(), 3u);
-    ASSERT_EQ(menu[1].popup.size(), 4u);
-    EXPECT_EQ(menu[1].popup[3].id, IDM_SOUND);
-    EXPECT_FALSE(menu[1].popup[3].checked);
-    EXPECT_FALSE(menu[1].popup[3].grayed);
+    ASSERT_EQ(menu[1].popup.size(), 5u);
+    EXPECT_EQ(menu[1].popup[4].id, IDM_SOUND);
+    EXPECT_FALSE(menu[1].popup[4].checked);
+    EXPECT_FALSE(menu[1].popup[4].grayed);
     EXPECT_EQ(0, std::memcmp(&colorScheme, &DefaultColorScheme, sizeof colorScheme));
     EXPECT_TRUE(app.backend.messageBoxes.empty());
     EXPECT_FALSE(app.driver.ConfigFileExists("zirove.ini"));
@@ -331,8 +331,12 @@ TEST(WinMainTest, LoopSleepsWhileTheMatchCannotAdvanceAndResumesWithoutAJump)
     const Case cases[] = {
         {"menu", [](AppScenario& app) { app.driver.OpenMenu(mainWindow); },
          [](AppScenario& app) { app.driver.CloseMenu(mainWindow); }},
+        // The restored window waits for the player, who resumes with P.
         {"minimised", [](AppScenario& app) { app.backend.Minimize(mainWindow); },
-         [](AppScenario& app) { app.backend.Restore(mainWindow); }},
+         [](AppScenario& app) {
+             app.backend.Restore(mainWindow);
+             app.driver.PressKey(mainWindow, 'P');
+         }},
         {"dialog", [](AppScenario& app) { app.driver.ChooseMenuItem(mainWindow, IDM_OPPONENT); },
          [](AppScenario& app) { InputKey(app.backend.dialogsShown.back(), VK_ESCAPE); }},
     };

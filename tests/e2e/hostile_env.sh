@@ -172,7 +172,7 @@ stuck_session_bus() {
     # A dialog with an edit takes the keyboard through the input method.
     xdotool key o
     check "with a stuck session bus Opponent Options opens" "not within 60 s" \
-        eval 'timeout 60 xdotool search --sync --onlyvisible --name "^Opponent Options\$" >/dev/null'
+        eval 'sync_xdotool search --sync --onlyvisible --name "^Opponent Options\$" >/dev/null'
     kill -TERM "$game_pid"
     ended 30
 }
@@ -254,7 +254,7 @@ close_under() {
         xdotool key o
         title="Opponent Options"
     fi
-    opened=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" 2>/dev/null |
+    opened=$(sync_xdotool search --sync --onlyvisible --name "^$title\$" 2>/dev/null |
         head -1)
     if [ -z "$opened" ]; then
         fail "\"$title\" opens" "not within 30 s"

@@ -146,3 +146,39 @@ end_processes() {
         wait "$pid" 2>/dev/null
     done
 }
+
+# window_geometry WINDOW: sets win_x, win_y (screen) and win_w, win_h of the window.
+window_geometry() {
+    local X Y W H
+    read -r X Y W H <<<"$(xwininfo -id "$1" 2>/dev/null | awk -F: '
+        /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+        /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print x, y, w, h }')"
+    [ -n "$H" ] || return 1
+    win_x=$X win_y=$Y win_w=$W win_h=$H
+}
+
+# grab_window WINDOW FILE: what the screen shows of the window, cropped from the whole display.
+grab_window() {
+    window_geometry "$1" || return 1
+    import -silent -window root -crop "${win_w}x${win_h}+${win_x}+${win_y}" +repage "$2" \
+        2>/dev/null
+}
+
+# count_colour FILE R,G,B [WxH+X+Y]: how many pixels of the image (or of that part) are exactly
+# that colour.
+count_colour() {
+    local crop=()
+    [ $# -ge 3 ] && crop=(-crop "$3" +repage)
+    convert "$1" "${crop[@]}" -fill black +opaque "rgb($2)" -fill white -opaque "rgb($2)" \
+        -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+}
+
+# same_image A B: the two pictures are identical, pixel for pixel.
+same_image() {
+    [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]
+}
+
+# window_title WINDOW: its title now.
+window_title() {
+    xdotool getwindowname "$1" 2>/dev/null
+}

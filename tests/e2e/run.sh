@@ -629,8 +629,9 @@ desktop_focus() {
     if eventually pointer_on_screen_at 1100 900; then pass "$name"; else fail "$name" "$seen"; fi
 
     sync_xdotool windowactivate --sync "$window" 2>/dev/null
-    name="activating the game again resumes the match: the title reads \"Brisk!\""
-    if eventually title_is "Brisk!"; then pass "$name"; else fail "$name" "$seen"; fi
+    sleep 0.5
+    name="activating the game again leaves the match waiting for the player: the title reads \"Brisk! (paused)\""
+    if title_is "Brisk! (paused)"; then pass "$name"; else fail "$name" "$seen"; fi
     xdotool mousemove $((origin_x + 150)) $((origin_y + 290))
     name="control does not come back by itself: the cursor shows and moves over the table"
     if eventually cursor_is shown && eventually pointer_at 150 290 290; then

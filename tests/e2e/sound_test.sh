@@ -73,7 +73,7 @@ start_game() {  # NAME SETTINGS-TEXT [ARG...]
     env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/config" \
         "$brisk" "$@" >"$work/brisk.log" 2>&1 &
     game_pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Brisk!$' 2>/dev/null | head -1)
+    window=$(sync_xdotool search --sync --onlyvisible --name '^Brisk!$' 2>/dev/null | head -1)
     shown_ms=$((($(date +%s%N) - launched) / 1000000))
     if [ -z "$window" ]; then
         fail "the window \"Brisk!\" appears" "none within 30 s: $(tail -3 "$work/brisk.log")"
@@ -96,7 +96,7 @@ record() {
 # it down and to the left: it glances off the left wall towards the player's end. With
 # "PointsToWin"=1 the match ends at the first goal, whoever scores it.
 strike_into_a_wall() {
-    timeout 15 xdotool windowmove --sync "$window" 400 600 2>/dev/null
+    sync_xdotool windowmove --sync "$window" 400 600 2>/dev/null
     # shellcheck disable=SC2034  # set by the eval, like X and Y
     local X Y WIDTH HEIGHT SCREEN
     eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -110,7 +110,7 @@ strike_into_a_wall() {
 }
 
 game_over() {
-    timeout 60 xdotool search --sync --onlyvisible --name '^Game Over$' >/dev/null 2>&1
+    sync_xdotool search --sync --onlyvisible --name '^Game Over$' >/dev/null 2>&1
 }
 
 sounds_heard() {
@@ -201,7 +201,7 @@ stuck() {
     check "a stuck sound server: the window shows within 2 s" "it took $shown_ms ms" \
         test "$shown_ms" -le 2000
     echo "     the window showed $shown_ms ms after the start"
-    timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
+    sync_xdotool windowfocus --sync "$window" 2>/dev/null
     local asked opened_ms
     asked=$(date +%s%N)
     xdotool key alt+g

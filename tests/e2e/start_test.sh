@@ -61,12 +61,18 @@ expect_cli "--help stray" 2 "" "brisk: unexpected argument 'stray'"$'\n'"$usage_
 expect_cli "-display :0" 2 "" "brisk: unknown option '-display'"$'\n'"$usage_glob"
 
 # --- No display: one line, exit code 1 ---
-no_display="brisk: cannot connect to a display (is DISPLAY or WAYLAND_DISPLAY set?)"
 dead=900
 while [ -e "/tmp/.X11-unix/X$dead" ]; do dead=$((dead + 1)); done
 args=()
 for display in "" ":$dead" "garbage"; do
-    if [ -n "$display" ]; then run_headless DISPLAY="$display"; else run_headless; fi
+    # The message names the display that was tried.
+    no_display="brisk: cannot open display $display"
+    if [ -n "$display" ]; then
+        run_headless DISPLAY="$display"
+    else
+        no_display="brisk: cannot connect to a display (is DISPLAY or WAYLAND_DISPLAY set?)"
+        run_headless
+    fi
     check "DISPLAY='$display': the one line on stderr, exit 1" \
         "exit $rc; stdout: ${out:0:80}; stderr: ${err:0:300}" \
         test "$rc" -eq 1 -a "$err" = "$no_display" -a -z "$out"

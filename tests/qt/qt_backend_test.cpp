@@ -63,8 +63,15 @@ TEST_F(QtBackendTest, MessageBoxShowsCaptionTextIconAndAnswers)
          [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }, IDYES},
         {"Yes/No, No clicked", MB_YESNO, QMessageBox::NoIcon, 2,
          [](QMessageBox* box) { box->button(QMessageBox::No)->click(); }, IDNO},
-        {"Yes/No, Escape", MB_YESNO, QMessageBox::NoIcon, 2,
-         [](QMessageBox* box) { Press(box, Qt::Key_Escape); }, IDNO},
+        // Escape does not answer a box that asks Yes or No: it stays for the click.
+        {"Yes/No, Escape ignored, then Yes", MB_YESNO, QMessageBox::NoIcon, 2,
+         [](QMessageBox* box) {
+             Press(box, Qt::Key_Escape);
+             if (box->isVisible()) {
+                 box->button(QMessageBox::Yes)->click();
+             }
+         },
+         IDYES},
         {"Yes/No, Enter takes the default", MB_YESNO, QMessageBox::NoIcon, 2,
          [](QMessageBox* box) { Press(box, Qt::Key_Return); }, IDYES},
     };

@@ -733,6 +733,33 @@ TEST_F(QtDialogTest, MessageBoxAndColourChooserOfTheDialogSitOverItAndGiveItTheK
     EXPECT_EQ(chooserParent, dialogWidget);
 }
 
+// A box with Yes and No alone has no way out but its buttons: Escape and the window manager's
+// close leave it open, and it offers no close button. A box with OK takes Escape as OK.
+TEST_F(QtDialogTest, YesNoBoxIgnoresEscapeAndCloseWhileAnOkBoxTakesEscape)
+{
+    bool openAfterEscape = false;
+    bool openAfterClose = false;
+    bool closeButton = true;
+    WhenMessageBox([&](QMessageBox* box) {
+        closeButton = box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        openAfterEscape = box->isVisible();
+        box->close();
+        QCoreApplication::processEvents();
+        openAfterClose = box->isVisible();
+        box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(MessageBox(hwnd, "Shall we play again?", "Game Over", MB_YESNO), IDYES);
+    EXPECT_TRUE(openAfterEscape);
+    EXPECT_TRUE(openAfterClose);
+    EXPECT_FALSE(closeButton);
+
+    WhenMessageBox([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_EQ(MessageBox(hwnd, "Unable to execute Help program.", "Brisk!", MB_ICONEXCLAMATION),
+              IDOK);
+}
+
 // Input that ends the dialog may come while the loop is between two looks at its state, with
 // nothing else on the way to wake it: the dialog must still end at once, without the loop going
 // to sleep again.

@@ -390,6 +390,8 @@ TEST_F(QtWindowTest, KeysOfTheGameReachTheCoreOncePerPress)
         {"Pause", Qt::Key_Pause, Qt::NoModifier, false, VK_PAUSE},
         {"F1", Qt::Key_F1, Qt::NoModifier, false, VK_F1},
         {"F11", Qt::Key_F11, Qt::NoModifier, false, VK_F11},
+        {"F5", Qt::Key_F5, Qt::NoModifier, false, VK_F5},
+        {"F6", Qt::Key_F6, Qt::NoModifier, false, VK_F6},
         {"P held down", Qt::Key_P, Qt::NoModifier, true, 0},
         {"Ctrl+P", Qt::Key_P, Qt::ControlModifier, false, 0},
         {"Alt+P", Qt::Key_P, Qt::AltModifier, false, 0},
@@ -423,6 +425,98 @@ TEST_F(QtWindowTest, FullScreenFillsTheScreenWithoutMenuBarAndGoesBack)
     EXPECT_TRUE(window->menuBar()->isVisible());
     EXPECT_EQ(SeenOf(WM_SIZE).back(),
               (Seen{WM_SIZE, SIZE_RESTORED, Pair(ClientWidth, ClientHeight)}));
+}
+
+// In full screen the menu bar lies over the table while the pointer is at the top edge or Alt
+// is held; the table keeps the whole screen meanwhile.
+TEST_F(QtWindowTest, FullScreenMenuBarShowsAtTheTopEdgeAndWithAlt)
+{
+    ShowAndSettle();
+    SetFullScreen(hwnd, TRUE);
+    ASSERT_TRUE(PumpUntil([this] { return !SeenOf(WM_SIZE).empty(); }));
+    Settle(50);
+    const auto overBar = [this]() -> QMenuBar* {
+        for (QMenuBar* bar : client->findChildren<QMenuBar*>()) {
+            if (bar->isVisible()) {
+                return bar;
+            }
+        }
+        return nullptr;
+    };
+    const auto move = [this](int y) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(100, y), client->mapToGlobal(QPointF(100, y)),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(client, &event);
+        Settle(10);
+    };
+    EXPECT_EQ(overBar(), nullptr);
+    move(0);
+    QMenuBar* bar = overBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->actions().size(), 2);
+    EXPECT_EQ(bar->geometry().top(), 0);
+    move(200);
+    EXPECT_EQ(overBar(), nullptr);
+
+    QCursor::setPos(client->mapToGlobal(QPoint(100, 200)));
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(window, &altDown);
+    EXPECT_NE(overBar(), nullptr);
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &altUp);
+    EXPECT_EQ(overBar(), nullptr);
+    // The table was never made smaller for it.
+    EXPECT_EQ(client->size(), window->screen()->size());
+}
+
+// The notice lies over the middle of the client area, in its colour on a dark band, and
+// whole even at the smallest size; the core's pixels stay as they were.
+TEST_F(QtWindowTest, NoticeShowsOverThePixelsAndGoesAway)
+{
+    SetMinClientSize(hwnd, 160, 120);
+    ShowAndSettle();
+    window->resize(10, 10);
+    Settle(100);
+    ASSERT_EQ(client->size(), QSize(160, 120));
+    HDC dc = GetDC(hwnd);
+    HBRUSH green = CreateSolidBrush(RGB(0, 200, 0));
+    RECT all{0, 0, 160, 120};
+    FillRect(dc, &all, green);
+    DeleteObject(green);
+    ReleaseDC(hwnd, dc);
+    Settle(50);
+
+    SetWindowNotice(hwnd, "Paused \u2014 click to play", RGB(255, 255, 255));
+    Settle(50);
+    const QImage shown = client->grab().toImage();
+    int left = shown.width();
+    int right = -1;
+    bool dark = false;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, y);
+            if (p == qRgb(255, 255, 255)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+            dark = dark || (qGreen(p) < 60 && qRed(p) < 30);
+        }
+    }
+    EXPECT_TRUE(dark);
+    // Text across much of the width, not cut at either side.
+    EXPECT_GT(left, 0);
+    EXPECT_LT(right, shown.width() - 1);
+    EXPECT_GT(right - left, shown.width() / 2);
+    EXPECT_EQ(shown.pixel(80, 2), qRgb(0, 200, 0));  // the table above the band
+    int width = 0;
+    int height = 0;
+    const COLORREF* pixels = GetWindowPixels(hwnd, &width, &height);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[60 * width + 80], RGB(0, 200, 0));
+
+    SetWindowNotice(hwnd, nullptr, 0);
+    Settle(50);
+    EXPECT_EQ(client->grab().toImage().pixel(80, 60), qRgb(0, 200, 0));
 }
 
 TEST_F(QtWindowTest, MinimisingTellsTheCoreTheProgramIsNoLongerActive)

@@ -29,7 +29,11 @@ TEST(ResourcesTest, MenuHasThePopupsItemsAndNumbers)
     const Popup expected[] = {
         {"&Game", {{"&New", 100}, {nullptr, 0}, {"E&xit", 101}}},
         {"&Options",
-         {{"&Opponent...", 200}, {"&View Angle...", 201}, {"&Colors...", 202}, {"&Sound", 203}}},
+         {{"&Opponent...", 200},
+          {"&View Angle...", 201},
+          {"Mouse &Speed...", 204},
+          {"&Colors...", 202},
+          {"&Sound", 203}}},
         {"&Help", {{"&Help...\tF1", 500}, {nullptr, 0}, {"&About Brisk!...", 501}}},
     };
     const auto& bar = script->menus[0].items;
@@ -104,6 +108,17 @@ TEST(ResourcesTest, DialogsHaveTheirFramesAndControls)
           {"BUTTON", "&OK", 1, Button, {10, 49, 24, 14}},
           {"BUTTON", "&Cancel", 2, Button, {40, 49, 27, 14}},
           {"WBRangle", "Text", 103, WS_CHILD | WS_VISIBLE, {78, 5, 54, 59}}}},
+        {"SpeedBox",
+         WS_POPUP | WS_DLGFRAME | DS_MODALFRAME,
+         {10, 10, 77, 68},
+         nullptr,
+         nullptr,
+         {{"STATIC", "Mouse &Speed", -1, SS_LEFT, {6, 5, 60, 9}},
+          {"EDIT", "", 101, Edit, {6, 17, 19, 12}},
+          {"STATIC", "Percent", -1, SS_LEFT, {28, 19, 40, 8}},
+          {"SCROLLBAR", "", 102, SBS_HORZ, {4, 35, 69, 9}},
+          {"BUTTON", "&OK", 1, Button, {10, 49, 24, 14}},
+          {"BUTTON", "&Cancel", 2, Button, {40, 49, 27, 14}}}},
         {"ColorBox",
          WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT,
          {10, 10, 133, 72},
@@ -169,6 +184,13 @@ TEST(ResourcesTest, IconIsA32By32PictureInTheSixteenClassicColours)
     }
     // A picture with a clear surround.
     EXPECT_GT(opaque, 32 * 32 / 3);
+    // The paddle and the puck as the game's default scheme shows them: blue and purple.
+    const auto count = [&icon](COLORREF c) {
+        return std::count(icon.pixels.begin(), icon.pixels.end(), c);
+    };
+    EXPECT_GT(count(RGB(0, 0, 255)), 100);
+    EXPECT_GT(count(RGB(128, 0, 128)), 100);
+    EXPECT_EQ(count(RGB(255, 0, 0)), 0);
     for (std::size_t corner : {0u, 31u, 31u * 32u, 32u * 32u - 1u}) {
         EXPECT_EQ(icon.pixels[corner], IconTransparent) << "corner " << corner;
     }

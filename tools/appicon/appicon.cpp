@@ -1,4 +1,4 @@
-// brisk-appicon: draws the program's desktop icon (a red paddle and a black puck, the picture of
+// brisk-appicon: draws the program's desktop icon (a blue paddle and a purple puck, the picture of
 // the 32 x 32 "AppIcon" redrawn with smooth edges) as an SVG file and as PNG files in the sizes
 // a desktop asks for, each rendered from the same shapes so that every size is sharp.
 #include "tools/snapshot/png.h"
@@ -31,19 +31,20 @@ struct Shape {
     Rgb color;
 };
 
-constexpr Rgb Maroon{128, 0, 0};
-constexpr Rgb Red{230, 20, 20};
+// The default scheme's paddle and puck colours, with darker rims and lighter glosses.
+constexpr Rgb Navy{0, 0, 128};
+constexpr Rgb Blue{0, 0, 255};
 constexpr Rgb White{255, 255, 255};
 constexpr Rgb Grey{128, 128, 128};
-constexpr Rgb Silver{192, 192, 192};
-constexpr Rgb Black{0, 0, 0};
+constexpr Rgb Orchid{230, 120, 230};
+constexpr Rgb Purple{128, 0, 128};
 
 // The paddle seen from above at the top left, its rim and its knob darker, a gloss on the rim;
 // the puck at the bottom right, over the paddle's edge.
 constexpr Shape Picture[] = {
-    {100, 100, 92, 92, 0, Maroon}, {100, 100, 82, 82, 0, Red},   {58, 58, 26, 8, -45, White},
-    {100, 100, 40, 40, 0, Maroon}, {100, 100, 31, 31, 0, Red},   {96, 96, 14, 14, 0, White},
-    {188, 188, 64, 64, 0, Grey},   {188, 188, 55, 55, 0, Black}, {165, 165, 15, 9, -45, Silver},
+    {100, 100, 92, 92, 0, Navy}, {100, 100, 82, 82, 0, Blue},   {58, 58, 26, 8, -45, White},
+    {100, 100, 40, 40, 0, Navy}, {100, 100, 31, 31, 0, Blue},   {96, 96, 14, 14, 0, White},
+    {188, 188, 64, 64, 0, Grey}, {188, 188, 55, 55, 0, Purple}, {165, 165, 15, 9, -45, Orchid},
 };
 
 bool Inside(const Shape& s, double x, double y)
