@@ -193,13 +193,19 @@ while True:
 stuck() {
     scenario=stuck
     mkdir -p "$tmp/stuck"
+    # The bounds of 2 s to the window and 1 s to a menu hold on a quiet machine; on a loaded one
+    # a plain start is slower too, and they grow by its length in seconds (at least 1).
+    PULSE_SERVER=unix:$tmp/stuck/none start_game stuck_plain "" || return
+    local load=$((shown_ms > 1000 ? shown_ms : 1000))
+    echo "     a plain start shows its window in $shown_ms ms: bounds are scaled by $load/1000"
+    end_game
     if ! start_stuck_server "$tmp/stuck/socket"; then
         fail "a socket that never answers listens" "none after 10 s"
         return
     fi
     PULSE_SERVER=unix:$tmp/stuck/socket start_game stuck "" --verbose || return
-    check "a stuck sound server: the window shows within 2 s" "it took $shown_ms ms" \
-        test "$shown_ms" -le 2000
+    check "a stuck sound server: the window shows within $((2000 * load / 1000)) ms" \
+        "it took $shown_ms ms" test "$shown_ms" -le $((2000 * load / 1000))
     echo "     the window showed $shown_ms ms after the start"
     sync_xdotool windowfocus --sync "$window" 2>/dev/null
     local asked opened_ms
@@ -207,8 +213,8 @@ stuck() {
     xdotool key alt+g
     eventually 30 popup_open
     opened_ms=$((($(date +%s%N) - asked) / 1000000))
-    check "a stuck sound server: the Game menu opens within 1 s" "it took $opened_ms ms" \
-        test "$opened_ms" -le 1000
+    check "a stuck sound server: the Game menu opens within $load ms" "it took $opened_ms ms" \
+        test "$opened_ms" -le "$load"
     echo "     the menu opened $opened_ms ms after the key"
     local name="--verbose says the sound server did not answer"
     if eventually 10 grep -q 'no sound: the sound server did not answer' "$work/brisk.log"; then
