@@ -4,6 +4,7 @@
 // and its process-wide state.
 #pragma once
 
+#include "opponent/opponent.h"
 #include "platform/platform.h"
 #include "render/game_table.h"
 #include "res/resources.h"
@@ -35,6 +36,10 @@ extern std::int16_t tableAngle;  // view angle of every build of the main table
 extern bool mouseControl;
 extern std::int32_t mouseOriginX;  // table point of client (0, 0) while mouse control is on
 extern std::int32_t mouseOriginY;
+extern bool soundOn;  // the user's sound switch (the Sound menu item)
+// The computer's opponent, kept for the life of the program: new games and rebuilt tables
+// leave it as it is.
+extern Opponent computerOpponent;
 
 // --- Start-up and loop (winmain.cpp) ---
 int WinMain(HINSTANCE instance, HINSTANCE prevInstance, const char* cmdLine, int cmdShow);
@@ -115,5 +120,5 @@ void SettleSound(HWND hwnd);
 void ReleaseSoundEffects();
 // The sound switch: menu command IDM_SOUND.
 void SwitchSound();
-// The player installed for the physics step.
+// Plays an effect the physics step reported, when the sound switch is on.
 void PlaySoundEffect(SoundEffect effect);

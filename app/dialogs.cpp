@@ -32,7 +32,7 @@ BOOL RunOpponentOk(HWND hDlg)
 {
     BOOL translated = FALSE;
     const int quickness = static_cast<int>(GetDlgItemInt(hDlg, IDC_QUICKNESS, &translated, FALSE));
-    if (!translated || !SetOppQuickness(quickness)) {
+    if (!translated || !SetOppQuickness(&computerOpponent, quickness)) {
         MessageBox(hDlg, "Quickness must be between 1 and 100.", nullptr, MB_OK);
         return TRUE;
     }
@@ -40,7 +40,7 @@ BOOL RunOpponentOk(HWND hDlg)
 
     const int aggression =
         static_cast<int>(GetDlgItemInt(hDlg, IDC_AGGRESSIVENESS, &translated, FALSE));
-    if (!translated || !SetOppAggression(aggression)) {
+    if (!translated || !SetOppAggression(&computerOpponent, aggression)) {
         MessageBox(hDlg, "Aggressiveness must be between 1 and 100.", nullptr, MB_OK);
         return TRUE;
     }
@@ -187,8 +187,10 @@ BOOL OpponentDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
         case WM_INITDIALOG:
-            SetDlgItemInt(hDlg, IDC_QUICKNESS, static_cast<UINT>(GetOppQuickness()), FALSE);
-            SetDlgItemInt(hDlg, IDC_AGGRESSIVENESS, static_cast<UINT>(GetOppAggression()), FALSE);
+            SetDlgItemInt(hDlg, IDC_QUICKNESS, static_cast<UINT>(computerOpponent.quickness),
+                          FALSE);
+            SetDlgItemInt(hDlg, IDC_AGGRESSIVENESS, static_cast<UINT>(computerOpponent.aggression),
+                          FALSE);
             return TRUE;
         case WM_COMMAND:
             if (wParam == IDOK) {

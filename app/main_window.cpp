@@ -9,7 +9,6 @@
 #include "sim/frame_timing.h"
 #include "sim/physics.h"
 
-#include <cmath>
 #include <new>
 
 bool paused = false;
@@ -121,9 +120,6 @@ LRESULT CreateMainWindow(HWND hwnd)
         return 0;
     }
     mainTable->window = hwnd;
-    // The puck's and a paddle's radius, each times the square root of two.
-    overlapDistance = static_cast<std::int32_t>(std::sqrt(2.0 * PuckRadius * PuckRadius) +
-                                                std::sqrt(2.0 * PaddleRadius * PaddleRadius));
     StartNewGame(TRUE);
     return 0;
 }

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+Opponent computerOpponent;
+
 namespace {
 
 constexpr std::int32_t PlayerServeY = -1500000;
@@ -152,8 +154,12 @@ void RunTick(WPARAM timerId)
             }
             break;
     }
-    RunOpponent(&table->match);
-    StepPhysics(&table->match, &table->match.puck);
+    RunOpponent(&computerOpponent, &table->match);
+    SoundEvents heard;
+    StepPhysics(&table->match, &table->match.puck, &heard);
+    for (const SoundEffect effect : heard) {
+        PlaySoundEffect(effect);
+    }
     EraseBodies(table);
     DrawBodies(table);
     // A tick that moved nothing, in play with the puck at rest and the opponent waiting, will be
@@ -161,7 +167,7 @@ void RunTick(WPARAM timerId)
     // tick changes the match: the loop may stop offering them.
     const Match& now = table->match;
     if (now.matchState == InPlay && now.puck.speed == 0 && SameMatch(before, now) &&
-        OpponentWaiting(&now)) {
+        OpponentWaiting(computerOpponent, &now)) {
         restingMatch = now;
     }
 }
@@ -170,7 +176,7 @@ bool MatchAtRest()
 {
     const GameTable* table = MainTable();
     return restingMatch && table != nullptr && SameMatch(*restingMatch, table->match) &&
-           OpponentWaiting(&table->match);
+           OpponentWaiting(computerOpponent, &table->match);
 }
 
 void StartNewGame(BOOL first)

@@ -144,13 +144,11 @@ int WinMain(HINSTANCE instance, HINSTANCE prevInstance, const char*, int cmdShow
         }
     }
 
-    BuildAngleTables();
     SetTickClock(timeGetTime);
-    SetSoundPlayer(PlaySoundEffect);
 
     // The setters refuse anything outside 1..100 and keep their built-in 50.
-    SetOppAggression(ReadIntSetting("OppAggression", 50));
-    SetOppQuickness(ReadIntSetting("OppQuickness", 50));
+    SetOppAggression(&computerOpponent, ReadIntSetting("OppAggression", 50));
+    SetOppQuickness(&computerOpponent, ReadIntSetting("OppQuickness", 50));
 
     // The built-in size and the file's are at the normal scale; zero keeps the built-in one.
     clientWidth = ScreenWindowSize(DefaultClientSize);

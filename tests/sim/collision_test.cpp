@@ -7,7 +7,6 @@
 #include <ostream>
 
 #include "sim/fixed_point.h"
-#include "sim/sound_events.h"
 
 static void PrintTo(const Segment& s, std::ostream* os)
 {
@@ -21,15 +20,9 @@ static bool operator==(const Segment& a, const Segment& b)
 
 namespace {
 
-class CollisionTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { BuildAngleTables(); }
-    void SetUp() override { soundOn = false; }
-};
-
 // A still paddle struck by the puck: where the contact is, which probe found it, and the motion
 // that leaves it.
-TEST_F(CollisionTest, StrikeByStillPaddle)
+TEST(CollisionTest, StrikeByStillPaddle)
 {
     struct Case {
         const char* name;
@@ -119,7 +112,7 @@ TEST_F(CollisionTest, StrikeByStillPaddle)
     }
 }
 
-TEST_F(CollisionTest, NoContact)
+TEST(CollisionTest, NoContact)
 {
     struct Case {
         const char* name;
@@ -147,7 +140,7 @@ TEST_F(CollisionTest, NoContact)
     }
 }
 
-TEST_F(CollisionTest, EqualTravelKeepsTheEarlierProbe)
+TEST(CollisionTest, EqualTravelKeepsTheEarlierProbe)
 {
     // Probes -30 and -15 reach the paddle after the same travel here.
     const Segment motion{-1000000, 216672, 2000000, 0};
@@ -170,7 +163,7 @@ TEST_F(CollisionTest, EqualTravelKeepsTheEarlierProbe)
     EXPECT_EQ(distance, travels[0]);
 }
 
-TEST_F(CollisionTest, ImpactAngleSign)
+TEST(CollisionTest, ImpactAngleSign)
 {
     struct Case {
         const char* name;
@@ -203,7 +196,7 @@ TEST_F(CollisionTest, ImpactAngleSign)
         << "the circle lies beyond the unlengthened path";
 }
 
-TEST_F(CollisionTest, MovingPaddlePassesOnItsMotion)
+TEST(CollisionTest, MovingPaddlePassesOnItsMotion)
 {
     // Head-on, the paddle coming down 250,000 over two sub-steps: one sub-step of its move,
     // all of it, joins the rebound.
@@ -225,7 +218,7 @@ TEST_F(CollisionTest, MovingPaddlePassesOnItsMotion)
     EXPECT_EQ(travel, 110000 + (expected.length - before));
 }
 
-TEST_F(CollisionTest, PushOut)
+TEST(CollisionTest, PushOut)
 {
     struct Case {
         const char* name;
@@ -291,7 +284,7 @@ TEST_F(CollisionTest, PushOut)
     EXPECT_EQ(paddle.hitPuck, 0);
 }
 
-TEST_F(CollisionTest, AddMotion)
+TEST(CollisionTest, AddMotion)
 {
     struct Case {
         const char* name;

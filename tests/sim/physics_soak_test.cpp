@@ -18,7 +18,6 @@
 #include <random>
 
 #include "opponent/opponent.h"
-#include "opponent/opponent_internal.h"
 #include "sim/fixed_point.h"
 #include "sim/match.h"
 #include "sim/physics.h"
@@ -189,14 +188,13 @@ void Soak(unsigned seed, long ticks, Player style, bool opponentDrives, Figures*
     table.computerPaddle.y = table.computerPaddle.nextY = PaddleBackY;
     PaddleDriver player{-PaddleBackY, -PaddleNearY};
     PaddleDriver computer{PaddleNearY, PaddleBackY};
+    Opponent opponent;
+    SoundEvents heard;
     if (opponentDrives) {
         std::uniform_int_distribution<int> setting(1, 100);
-        SetOppQuickness(setting(rng));
-        SetOppAggression(setting(rng));
-        opponentMode = OpponentMode{};
-        coastDeceleration = 0;
-        guardPoint = {0, 0};
-        opponentRandomState = seed;
+        SetOppQuickness(&opponent, setting(rng));
+        SetOppAggression(&opponent, setting(rng));
+        opponent.randomState = seed;
     }
     const long faultsBefore = f->Faults();
     const long lostBefore = f->lost.count;
@@ -217,13 +215,13 @@ void Soak(unsigned seed, long ticks, Player style, bool opponentDrives, Figures*
             JumpAbout(&table.playerPaddle, &player, puck, table.tickElapsedMs, &rng);
         }
         if (opponentDrives) {
-            RunOpponent(&table);
+            RunOpponent(&opponent, &table);
         } else {
             JumpAbout(&table.computerPaddle, &computer, puck, table.tickElapsedMs, &rng);
         }
         const Match before = table;
 
-        StepPhysics(&table, &puck);
+        StepPhysics(&table, &puck, &heard);
 
         ASSERT_LE(puck.speed, MaxPuckSpeed) << "seed " << seed << " tick " << i;
         bool outside = false;
@@ -290,13 +288,6 @@ void PrintFigures(const char* title, const Figures& f)
 
 class PhysicsSoakTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        BuildAngleTables();
-        overlapDistance = 806101;
-        soundOn = true;
-        SetSoundPlayer(nullptr);
-    }
     void Run(const char* title, unsigned firstSeed, long defaultTicks, Player style,
              bool opponentDrives)
     {
