@@ -222,15 +222,8 @@ void RebuildTable(HWND hwnd, WPARAM kind, LPARAM lParam)
     }
 
     if (mainTable != nullptr) {
-        table->match.puck = mainTable->match.puck;
-        table->match.playerPaddle = mainTable->match.playerPaddle;
-        table->match.computerPaddle = mainTable->match.computerPaddle;
+        CarryMatchOver(mainTable->match, &table->match);
         table->window = mainTable->window;
-        table->match.lastTickTime = mainTable->match.lastTickTime;
-        table->match.scores[0] = mainTable->match.scores[0];
-        table->match.scores[1] = mainTable->match.scores[1];
-        // A goal waiting for the serve must not be counted a second time by the new table.
-        table->match.matchState = mainTable->match.matchState;
         FreeTable(mainTable);
     }
     mainTable = table;

@@ -14,14 +14,6 @@ Opponent computerOpponent;
 
 namespace {
 
-constexpr std::int32_t PlayerServeY = -1500000;
-constexpr std::int32_t ComputerServeY = 1500000;
-constexpr std::int32_t PlayerPaddleStartY = -PaddleBackY;
-constexpr std::int32_t ComputerPaddleStartY = PaddleBackY;
-// The player's paddle must stand further than this from his serve spot before he gets the puck.
-constexpr std::uint32_t ServeClearance = 640000;
-constexpr std::uint16_t ComputerServeDelay = 1000;
-
 // The match as the last tick left it, when that tick found it at rest; see MatchAtRest.
 std::optional<Match> restingMatch;
 
@@ -89,22 +81,8 @@ bool CountGoal()
 void ServePuck()
 {
     GameTable* table = MainTable();
-    Body& puck = table->match.puck;
-    const std::int16_t goal = puck.goal;
-    if (goal == PlayerGoal && PointDistance(0, PlayerServeY, table->match.playerPaddle.x,
-                                            table->match.playerPaddle.y) <= ServeClearance) {
-        table->match.matchState = WaitingForServe;
-        return;
-    }
-    puck.nextX = 0;
-    puck.nextY = goal == ComputerGoal ? ComputerServeY : PlayerServeY;
-    puck.speed = 0;
-    puck.angle = 0;
-    table->match.matchState = InPlay;
-    puck.goal = NoGoal;
-    DrawBody(table, 0, &puck);
-    if (goal == ComputerGoal) {
-        table->match.serveDelay = ComputerServeDelay;
+    if (ServeAfterGoal(&table->match)) {
+        DrawBody(table, 0, &table->match.puck);
     }
 }
 
@@ -184,22 +162,10 @@ void StartNewGame(BOOL first)
     // A new game, or a new window, plays its first tick whatever the last one left.
     restingMatch.reset();
     GameTable* table = MainTable();
-    Body& puck = table->match.puck;
-    puck.nextX = 0;
-    puck.nextY = PlayerServeY;
-    puck.angle = 0;
-    puck.speed = 0;
-    puck.goal = NoGoal;
-    table->match.matchState = InPlay;
-    table->match.playerPaddle.nextX = 0;
-    table->match.playerPaddle.nextY = PlayerPaddleStartY;
-    table->match.computerPaddle.nextX = 0;
-    table->match.computerPaddle.nextY = ComputerPaddleStartY;
+    // A new window's table starts with a zero score and no serve delay anyway.
+    StartMatch(&table->match);
     if (!first) {
         EraseBodies(table);
-        table->match.scores[0] = 0;
-        table->match.scores[1] = 0;
-        table->match.serveDelay = 0;
     }
     DrawBodies(table);
     AcceptTick(&table->match);

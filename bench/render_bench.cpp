@@ -81,7 +81,7 @@ void BM_DrawingPass(benchmark::State& state)
     table.match.scores[0] = 4;
     table.match.scores[1] = 3;
     Body* bodies[3] = {&table.match.puck, &table.match.playerPaddle, &table.match.computerPaddle};
-    table.match.puck.nextY = -1500000;
+    table.match.puck.nextY = PlayerServeY;
     table.match.playerPaddle.nextY = -4000000;
     table.match.computerPaddle.nextY = 4000000;
     ValidateRect(window, nullptr);
@@ -92,7 +92,7 @@ void BM_DrawingPass(benchmark::State& state)
         step = (step + 1) % 64;
         const std::int32_t offset = (step < 32 ? step : 64 - step) * 60000 - 960000;
         table.match.puck.nextX = offset * 2;
-        table.match.puck.nextY = -1500000 + offset;
+        table.match.puck.nextY = PlayerServeY + offset;
         table.match.playerPaddle.nextX = -offset;
         table.match.computerPaddle.nextX = offset;
         for (int i = 0; i < 3; ++i) {

@@ -48,8 +48,8 @@ void MovePlayer(Match* t, std::uint32_t* random)
         wantX = puck.x + wobble;
         wantY = puck.y - 150000;
     }
-    wantX = std::clamp(wantX, -2180000, 2180000);
-    wantY = std::clamp(wantY, -4680000, -545000);
+    wantX = std::clamp(wantX, -PaddleLimitX, PaddleLimitX);
+    wantY = std::clamp(wantY, -PaddleBackY, -PaddleNearY);
     const std::int32_t reach = 25000 * t->tickElapsedMs;
     p.nextX = p.x + std::clamp(wantX - p.x, -reach, reach);
     p.nextY = p.y + std::clamp(wantY - p.y, -reach, reach);
@@ -68,7 +68,7 @@ void Commit(Match* t)
     }
     Body& puck = t->puck;
     if (puck.speed < 0) {
-        Serve(&puck, puck.speed == -1 ? -1500000 : 1500000);
+        Serve(&puck, puck.speed == -PlayerGoal ? PlayerServeY : ComputerServeY);
         t->serveDelay = puck.y > 0 ? 1000 : 0;
     }
 }
@@ -93,9 +93,9 @@ std::vector<TickInput> RecordRally(int ticks, double* contactsPerTick)
     SoundEvents heard;
     Match table;
     std::memset(&table, 0, sizeof table);
-    Serve(&table.puck, -1500000);
-    table.playerPaddle.y = table.playerPaddle.nextY = -4680000;
-    table.computerPaddle.y = table.computerPaddle.nextY = 4680000;
+    Serve(&table.puck, PlayerServeY);
+    table.playerPaddle.y = table.playerPaddle.nextY = PlayerPaddleStartY;
+    table.computerPaddle.y = table.computerPaddle.nextY = ComputerPaddleStartY;
     std::uint32_t random = 1;
     std::vector<TickInput> rally;
     long contacts = 0;

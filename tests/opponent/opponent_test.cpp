@@ -35,8 +35,8 @@ protected:
     {
         table = Match{};
         table.tickElapsedMs = 10;
-        PlacePaddle(0, 4680000);
-        PlacePuck(0, -1500000);
+        PlacePaddle(0, ComputerPaddleStartY);
+        PlacePuck(0, PlayerServeY);
         opponent = Opponent{};
     }
     void PlacePaddle(std::int32_t x, std::int32_t y)
@@ -309,7 +309,7 @@ TEST_F(OpponentTest, SlowCoastStillEnds)
 TEST_F(OpponentTest, ServeDelayCountdown)
 {
     PlacePaddle(0, 3000000);
-    PlacePuck(0, 1500000);
+    PlacePuck(0, ComputerServeY);
     table.serveDelay = 1000;
     table.tickElapsedMs = 400;
     const std::uint16_t left[] = {600, 200, 0};
@@ -326,7 +326,7 @@ TEST_F(OpponentTest, GuardAttacksAServedPuckAtOnce)
     opponent.mode = OpponentMode::Guard;
     opponent.guardPoint = {0, 4000000};
     PlacePaddle(0, 4000000);
-    PlacePuck(0, 1500000);
+    PlacePuck(0, ComputerServeY);
     table.serveDelay = 1000;
     Run();
     EXPECT_EQ(opponent.mode, OpponentMode::Attack);

@@ -105,10 +105,10 @@ TEST_F(BodiesTest, DiscsProjectToTheirReferenceRectangles)
         RECT expected;
     };
     const Case cases[] = {
-        {"puck at the serve", 0, -1500000, PuckRadius, {298, 225, 342, 250}},
+        {"puck at the serve", 0, PlayerServeY, PuckRadius, {298, 225, 342, 250}},
         {"puck at the centre", 0, 0, PuckRadius, {300, 161, 340, 181}},
-        {"player's paddle", 0, -4680000, PaddleRadius, {285, 408, 355, 457}},
-        {"computer's paddle", 0, 4680000, PaddleRadius, {300, 13, 340, 29}},
+        {"player's paddle", 0, PlayerPaddleStartY, PaddleRadius, {285, 408, 355, 457}},
+        {"computer's paddle", 0, ComputerPaddleStartY, PaddleRadius, {300, 13, 340, 29}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ProjectDisc(&table, c.x, c.y, 0, c.r), c.expected) << c.name;
@@ -117,7 +117,7 @@ TEST_F(BodiesTest, DiscsProjectToTheirReferenceRectangles)
 
 TEST_F(BodiesTest, DrawnBodyIsTheInscribedEllipseAndIsInvalidated)
 {
-    table.match.puck.nextY = -1500000;  // moved from (0, 0)
+    table.match.puck.nextY = PlayerServeY;  // moved from (0, 0)
     DrawBody(&table, 0, &table.match.puck);
     EXPECT_EQ(Update(), (RECT{298, 225, 342, 250}));
     EXPECT_EQ(Frame(320, 237), scheme.puckColor);
@@ -125,7 +125,7 @@ TEST_F(BodiesTest, DrawnBodyIsTheInscribedEllipseAndIsInvalidated)
     EXPECT_EQ(Frame(341, 237), scheme.puckColor);
     EXPECT_EQ(Frame(342, 237), scheme.tableSurfaceColor);  // right edge left out
     EXPECT_EQ(Frame(298, 225), scheme.tableSurfaceColor);  // the rectangle's corner
-    EXPECT_EQ(table.match.puck.y, -1500000);
+    EXPECT_EQ(table.match.puck.y, PlayerServeY);
 }
 
 TEST_F(BodiesTest, EraseAndDrawFollowMovesFlagsAndSpeed)
@@ -153,19 +153,19 @@ TEST_F(BodiesTest, EraseAndDrawFollowMovesFlagsAndSpeed)
 
     // Out of play and moved: erased at the old place, not drawn at the new, yet committed.
     table.match.puck.speed = -1;
-    table.match.puck.nextY = -1500000;
+    table.match.puck.nextY = PlayerServeY;
     EraseBody(&table, 0, &table.match.puck);
     DrawBody(&table, 0, &table.match.puck);
     EXPECT_EQ(Update(), (RECT{300, 161, 340, 181}));
     EXPECT_EQ(Frame(320, 171), Scene(320, 171));
     EXPECT_EQ(Frame(320, 237), scheme.tableSurfaceColor);
     EXPECT_EQ(table.match.puck.x, 0);
-    EXPECT_EQ(table.match.puck.y, -1500000);
+    EXPECT_EQ(table.match.puck.y, PlayerServeY);
 }
 
 TEST_F(BodiesTest, MovedPaddleIsErasedAndDrawnAndBothPlacesInvalidated)
 {
-    Place(&table.match.computerPaddle, 0, 4680000);
+    Place(&table.match.computerPaddle, 0, ComputerPaddleStartY);
     table.match.computerPaddle.redraw = true;
     DrawBody(&table, 2, &table.match.computerPaddle);
     ValidateRect(window, nullptr);
@@ -330,7 +330,7 @@ TEST_F(BodiesTest, PaintingCopiesTheFrameThenDrawsEveryMark)
 TEST_F(BodiesTest, RedrawSceneRepaintsInNewColoursAndRedrawsTheBodies)
 {
     Place(&table.match.puck, 0, 0);
-    Place(&table.match.playerPaddle, 0, -4680000);
+    Place(&table.match.playerPaddle, 0, PlayerPaddleStartY);
     Place(&table.match.computerPaddle, 0, 0);  // over the puck
     const int objects = GetPlatformCounts().gdiObjects;
 
@@ -357,8 +357,8 @@ TEST_F(BodiesTest, RedrawSceneRepaintsInNewColoursAndRedrawsTheBodies)
 TEST_F(BodiesTest, RedrawSceneWithSkipBlackLeavesBlackPiecesAndBodiesOut)
 {
     Place(&table.match.puck, 0, 0);
-    Place(&table.match.playerPaddle, 0, -4680000);
-    Place(&table.match.computerPaddle, 0, 4680000);
+    Place(&table.match.playerPaddle, 0, PlayerPaddleStartY);
+    Place(&table.match.computerPaddle, 0, ComputerPaddleStartY);
     ColorScheme onlyPuck{};
     onlyPuck.puckColor = White;
     SelectClipRgn(table.frameSurface->dc, nullptr);

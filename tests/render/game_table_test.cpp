@@ -195,7 +195,7 @@ TEST_F(GameTableTest, FailedBackgroundSurfaceStillBuildsAndErasesWithBlack)
     EXPECT_EQ(GetPixel(table.frameSurface->dc, 320, 300), scheme.tableSurfaceColor);
 
     table.match.puck.x = 0;
-    table.match.puck.y = -1500000;
+    table.match.puck.y = PlayerServeY;
     table.match.puck.nextX = 0;
     table.match.puck.nextY = 0;
     EraseBody(&table, 0, &table.match.puck);

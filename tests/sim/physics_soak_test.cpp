@@ -183,7 +183,7 @@ void Soak(unsigned seed, long ticks, Player style, bool opponentDrives, Figures*
     std::uniform_int_distribution<int> elapsedMs(5, 20);
     Match table;
     std::memset(&table, 0, sizeof table);
-    Serve(&table.puck, -1500000);
+    Serve(&table.puck, PlayerServeY);
     table.playerPaddle.y = table.playerPaddle.nextY = -PaddleBackY;
     table.computerPaddle.y = table.computerPaddle.nextY = PaddleBackY;
     PaddleDriver player{-PaddleBackY, -PaddleNearY};
@@ -205,7 +205,7 @@ void Soak(unsigned seed, long ticks, Player style, bool opponentDrives, Figures*
         Body& puck = table.puck;
         if (puck.speed < 0) {
             // Served into the half of the side that conceded.
-            Serve(&puck, puck.speed == -1 ? -1500000 : 1500000);
+            Serve(&puck, puck.speed == -PlayerGoal ? PlayerServeY : ComputerServeY);
             table.serveDelay = puck.y > 0 ? 1000 : 0;
         }
         table.tickElapsedMs = static_cast<std::uint16_t>(elapsedMs(rng));
@@ -264,7 +264,7 @@ void Soak(unsigned seed, long ticks, Player style, bool opponentDrives, Figures*
         if (resting >= StuckTicks || std::hypot(static_cast<double>(puck.x),
                                                 static_cast<double>(puck.y)) > RunawayDistance) {
             f->lost.Note(seed, i, before, puck);
-            Serve(&puck, -1500000);
+            Serve(&puck, PlayerServeY);
             resting = 0;
         }
     }
