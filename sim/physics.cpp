@@ -125,6 +125,113 @@ bool PushByPaddle(Segment* m, PaddleMove* p, std::int16_t subSteps, std::int32_t
     return true;
 }
 
+// A paddle moving near the puck splits the tick so that both advance in short pieces: the
+// puck's travel t and each paddle's per-sub-step move are divided. Returns the number of
+// sub-steps; *longest is the longest motion that decided it (0 when no paddle moves near).
+std::int16_t ChooseSubSteps(const Body& puck, PaddleMove (&paddles)[2], std::int32_t* t,
+                            std::int64_t* longest)
+{
+    std::int16_t subSteps = 1;
+    *longest = 0;
+    if (paddles[0].length == 0 && paddles[1].length == 0) {
+        return subSteps;
+    }
+    SweepBox puckBox;
+    GetMotionBox({puck.x, puck.y, *t, puck.angle}, PuckRadius, &puckBox);
+    for (const PaddleMove& p : paddles) {
+        SweepBox box;
+        GetMoveBox(&box, p.body->x, p.body->y, p.body->nextX, p.body->nextY, PaddleRadius);
+        if (BoxesOverlap(puckBox, box) && p.length > *longest) {
+            *longest = p.length;
+        }
+    }
+    if (*longest > 0) {
+        if (*t > *longest) {
+            *longest = *t;
+        }
+        if (*longest > SubStepLength) {
+            subSteps = static_cast<std::int16_t>(*longest / SubStepLength);
+            if (subSteps == 1) {
+                subSteps = 2;
+            }
+            *t /= subSteps;
+            for (PaddleMove& p : paddles) {
+                p.stepX /= subSteps;
+                p.stepY /= subSteps;
+            }
+        }
+    }
+    return subSteps;
+}
+
+// One sub-step: the puck's motion of length t from where it stands, through up to ContactLimit
+// passes of repairs, wall rebounds, paddle strikes and push-outs. Leaves the sub-step's end in
+// nextX, nextY and the direction in angle.
+void RunSubStep(Body* puck, PaddleMove (&paddles)[2], std::int16_t subSteps, std::int32_t t,
+                std::int32_t* travel, StepSounds* sounds)
+{
+    Segment m{puck->x, puck->y, t, puck->angle};
+    sounds->contactHeard = false;
+    for (int pass = 0; pass < ContactLimit; ++pass) {
+        if (puck->goal != 0) {
+            break;
+        }
+        if (!RepairPosition(&m, puck, sounds)) {
+            bool contact = false;
+            if (m.length > 0) {
+                contact = BounceOffTable(&m, puck, travel, sounds) ||
+                          StrikeByPaddle(&m, &paddles[0], subSteps, travel, sounds) ||
+                          StrikeByPaddle(&m, &paddles[1], subSteps, travel, sounds);
+            }
+            if (!contact) {
+                m.x += ScaledCos(m.angle, m.length);
+                m.y += ScaledSin(m.angle, m.length);
+                m.length = 0;
+                if (!PushByPaddle(&m, &paddles[0], subSteps, travel, sounds) &&
+                    !PushByPaddle(&m, &paddles[1], subSteps, travel, sounds)) {
+                    break;
+                }
+            }
+        }
+        if (m.length < 0) {
+            break;
+        }
+    }
+    // Whatever the loop left (all of it after 21 passes) is covered in a straight line.
+    puck->nextX = m.x + ScaledCos(m.angle, m.length);
+    puck->nextY = m.y + ScaledSin(m.angle, m.length);
+    puck->angle = m.angle;
+}
+
+// The tick's speed from the travel the contacts left, when they changed it.
+void SettleSpeed(Body* puck, std::int32_t travel, std::int32_t startTravel, std::int16_t elapsed)
+{
+    if (travel == startTravel) {
+        return;
+    }
+    puck->speed = travel / elapsed;
+    if (puck->speed > MaxPuckSpeed) {
+        puck->speed = MaxPuckSpeed;
+    } else if (puck->speed < minimumSpeed) {
+        puck->speed = 0;
+    }
+}
+
+// A resting paddle close to the puck must be drawn again over the puck's image.
+void MarkRedraws(Body* puck, const PaddleMove (&paddles)[2])
+{
+    for (const PaddleMove& p : paddles) {
+        if (p.length == 0 &&
+            PointDistance(puck->nextX, puck->nextY, p.body->nextX, p.body->nextY) <=
+                static_cast<std::uint32_t>(overlapDistance)) {
+            p.body->redraw = true;
+            if (puck->speed == 0) {
+                puck->redraw = true;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 bool BounceOffWall(Segment* motion, const Segment& wall)
@@ -165,7 +272,7 @@ void StepPhysics(Match* match, Body* puck, SoundEvents* heard)
         puck->nextY = 0;
         return;
     }
-    // No time, no motion: this also keeps the speed's division below away from zero.
+    // No time, no motion: this also keeps the speed's division away from zero.
     if (elapsed <= 0) {
         return;
     }
@@ -177,37 +284,8 @@ void StepPhysics(Match* match, Body* puck, SoundEvents* heard)
     const std::int32_t startY = puck->y;
     PaddleMove paddles[2] = {BeginPaddleMove(&match->playerPaddle),
                              BeginPaddleMove(&match->computerPaddle)};
-
-    // A paddle moving near the puck splits the tick so that both advance in short pieces.
-    std::int16_t subSteps = 1;
     std::int64_t longest = 0;
-    if (paddles[0].length != 0 || paddles[1].length != 0) {
-        SweepBox puckBox;
-        GetMotionBox({puck->x, puck->y, t, puck->angle}, PuckRadius, &puckBox);
-        for (const PaddleMove& p : paddles) {
-            SweepBox box;
-            GetMoveBox(&box, p.body->x, p.body->y, p.body->nextX, p.body->nextY, PaddleRadius);
-            if (BoxesOverlap(puckBox, box) && p.length > longest) {
-                longest = p.length;
-            }
-        }
-        if (longest > 0) {
-            if (t > longest) {
-                longest = t;
-            }
-            if (longest > SubStepLength) {
-                subSteps = static_cast<std::int16_t>(longest / SubStepLength);
-                if (subSteps == 1) {
-                    subSteps = 2;
-                }
-                t /= subSteps;
-                for (PaddleMove& p : paddles) {
-                    p.stepX /= subSteps;
-                    p.stepY /= subSteps;
-                }
-            }
-        }
-    }
+    const std::int16_t subSteps = ChooseSubSteps(*puck, paddles, &t, &longest);
     if (t == 0 && longest == 0) {
         // Nothing else will ever step a resting puck left off the table.
         RepairNextPosition(puck, puck->x, puck->y, &sounds);
@@ -215,37 +293,7 @@ void StepPhysics(Match* match, Body* puck, SoundEvents* heard)
     }
 
     for (int i = 0; i < subSteps; ++i) {
-        Segment m{puck->x, puck->y, t, puck->angle};
-        sounds.contactHeard = false;
-        for (int pass = 0; pass < ContactLimit; ++pass) {
-            if (puck->goal != 0) {
-                break;
-            }
-            if (!RepairPosition(&m, puck, &sounds)) {
-                bool contact = false;
-                if (m.length > 0) {
-                    contact = BounceOffTable(&m, puck, &travel, &sounds) ||
-                              StrikeByPaddle(&m, &paddles[0], subSteps, &travel, &sounds) ||
-                              StrikeByPaddle(&m, &paddles[1], subSteps, &travel, &sounds);
-                }
-                if (!contact) {
-                    m.x += ScaledCos(m.angle, m.length);
-                    m.y += ScaledSin(m.angle, m.length);
-                    m.length = 0;
-                    if (!PushByPaddle(&m, &paddles[0], subSteps, &travel, &sounds) &&
-                        !PushByPaddle(&m, &paddles[1], subSteps, &travel, &sounds)) {
-                        break;
-                    }
-                }
-            }
-            if (m.length < 0) {
-                break;
-            }
-        }
-        // Whatever the loop left (all of it after 21 passes) is covered in a straight line.
-        puck->nextX = m.x + ScaledCos(m.angle, m.length);
-        puck->nextY = m.y + ScaledSin(m.angle, m.length);
-        puck->angle = m.angle;
+        RunSubStep(puck, paddles, subSteps, t, &travel, &sounds);
         if (i + 1 < subSteps) {
             puck->x = puck->nextX;
             puck->y = puck->nextY;
@@ -265,24 +313,6 @@ void StepPhysics(Match* match, Body* puck, SoundEvents* heard)
     puck->x = startX;
     puck->y = startY;
 
-    if (travel != startTravel) {
-        puck->speed = travel / elapsed;
-        if (puck->speed > MaxPuckSpeed) {
-            puck->speed = MaxPuckSpeed;
-        } else if (puck->speed < minimumSpeed) {
-            puck->speed = 0;
-        }
-    }
-
-    // A resting paddle close to the puck must be drawn again over the puck's image.
-    for (const PaddleMove& p : paddles) {
-        if (p.length == 0 &&
-            PointDistance(puck->nextX, puck->nextY, p.body->nextX, p.body->nextY) <=
-                static_cast<std::uint32_t>(overlapDistance)) {
-            p.body->redraw = true;
-            if (puck->speed == 0) {
-                puck->redraw = true;
-            }
-        }
-    }
+    SettleSpeed(puck, travel, startTravel, elapsed);
+    MarkRedraws(puck, paddles);
 }
