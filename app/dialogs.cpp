@@ -141,8 +141,8 @@ void BuildPreviewTable(HDC dc)
         delete table;
         return;
     }
-    BuildGameTable(dc, previewWidth, previewHeight, dialogAngle, shown->viewDistance, TRUE,
-                   &colorScheme, table);
+    BuildGameTable(dc, previewWidth, previewHeight, dialogAngle, shown->viewDistance,
+                   TableKind::Preview, &colorScheme, table);
     if (!TableIsUsable(table)) {
         DestroyGameTable(table);
         delete table;

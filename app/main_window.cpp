@@ -30,8 +30,8 @@ GameTable* BuildMainTable(HWND hwnd)
         return nullptr;
     }
     HDC dc = GetDC(hwnd);
-    BuildGameTable(dc, clientWidth, clientHeight, tableAngle, MainViewDistance, FALSE, &colorScheme,
-                   table);
+    BuildGameTable(dc, clientWidth, clientHeight, tableAngle, MainViewDistance, TableKind::Main,
+                   &colorScheme, table);
     ReleaseDC(hwnd, dc);
     if (!TableIsUsable(table)) {
         DestroyGameTable(table);

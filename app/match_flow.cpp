@@ -73,7 +73,8 @@ bool CountGoal()
     }
     table->match.scores[side] += 1;
     HDC dc = GetDC(mainWindow);
-    DrawScoreMark(dc, table->match.scores[side], side == 1, table);
+    DrawScoreMark(dc, table->match.scores[side],
+                  side == 1 ? ScoreSide::Computer : ScoreSide::Player, table);
     ReleaseDC(mainWindow, dc);
     return table->match.scores[side] >= table->match.pointsToWin;
 }

@@ -29,14 +29,10 @@ struct GameTable {
     std::int32_t viewDistance;
     double viewMatrix[16];
     FixedRatio fixedMatrix[16];
-    double screenScale;
     FixedRatio screenRatio;
     std::int16_t centerX;
     std::int16_t centerY;
-    POINT lastPoint;
     ColorScheme* colors;
-    double topExtent;
-    double bottomExtent;
 };
 
 // Releases what the table owns; the owner frees the record itself.

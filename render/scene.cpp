@@ -114,12 +114,12 @@ void DrawTablePolygon(HDC hdc, std::int32_t x1, std::int32_t y1, std::int32_t z1
     }
 }
 
-void DrawStaticScene(GameTable* table, BOOL skipBlack)
+void DrawStaticScene(GameTable* table, BlackElements black)
 {
     HDC dc = table->frameSurface->dc;
     for (const Piece& p : pieces) {
         const COLORREF color = table->colors->*p.color;
-        if (skipBlack && color == 0) {
+        if (black == BlackElements::Skipped && color == 0) {
             continue;
         }
         DrawTablePolygon(dc, p.x1, p.y1, p.z1, p.x2, p.y2, p.z2, color, table);

@@ -21,8 +21,7 @@ struct Match {
     Body computerPaddle;
     std::uint32_t lastTickTime;   // the clock at the last accepted tick
     std::uint16_t tickElapsedMs;  // the interval the current tick plays
-    std::int16_t timeIncrement;
-    std::uint16_t serveDelay;  // ms before the computer may play a puck served to it
+    std::uint16_t serveDelay;     // ms before the computer may play a puck served to it
     MatchState matchState;
     std::int16_t scores[2];  // the player's, the computer's
     std::int16_t pointsToWin;

@@ -48,7 +48,7 @@ protected:
         window = CreateWindow("TableTest", "t", WS_POPUP, 0, 0, Width, Height, nullptr, nullptr,
                               nullptr, nullptr);
         ASSERT_NE(window, nullptr);
-        BuildGameTable(dc, Width, Height, 30, 15000000, FALSE, &scheme, &table);
+        BuildGameTable(dc, Width, Height, 30, 15000000, TableKind::Main, &scheme, &table);
         ASSERT_TRUE(TableIsUsable(&table));
         table.window = window;
         ValidateRect(window, nullptr);  // forget the update region of the window's creation
@@ -206,7 +206,7 @@ TEST_F(BodiesTest, NearWallHidesBodiesExceptInTheGoalMouth)
 TEST_F(BodiesTest, PreviewTableNeitherErasesNorInvalidates)
 {
     GameTable preview{};
-    BuildGameTable(dc, Width, Height, 30, 15000000, TRUE, &scheme, &preview);
+    BuildGameTable(dc, Width, Height, 30, 15000000, TableKind::Preview, &scheme, &preview);
     preview.window = window;
     ValidateRect(window, nullptr);
     preview.match.puck.nextY = 1000000;  // both moved
@@ -254,9 +254,9 @@ protected:
             DeleteObject(brush);
         });
     }
-    std::vector<std::string> Mark(int n, BOOL computerSide, const std::vector<POINT>& near)
+    std::vector<std::string> Mark(int n, ScoreSide side, const std::vector<POINT>& near)
     {
-        return Picture(near, [&](HDC hdc) { DrawScoreMark(hdc, n, computerSide, &table); });
+        return Picture(near, [&](HDC hdc) { DrawScoreMark(hdc, n, side, &table); });
     }
 };
 
@@ -265,8 +265,8 @@ TEST_F(MarkTest, FirstMarksProjectToTheirReferenceCorners)
     scheme.scoreColor = White;
     const std::vector<POINT> player = {{605, 435}, {603, 429}, {612, 429}, {614, 435}};
     const std::vector<POINT> computer = {{154, 13}, {155, 11}, {160, 11}, {159, 13}};
-    EXPECT_EQ(Mark(1, FALSE, player), Quadrilateral(player));
-    EXPECT_EQ(Mark(1, TRUE, computer), Quadrilateral(computer));
+    EXPECT_EQ(Mark(1, ScoreSide::Player, player), Quadrilateral(player));
+    EXPECT_EQ(Mark(1, ScoreSide::Computer, computer), Quadrilateral(computer));
     EXPECT_FALSE(Quadrilateral(computer).empty());
 }
 
@@ -287,13 +287,15 @@ TEST_F(MarkTest, MarksRunInGroupsOfFive)
                                            ProjectPoint(&table, 2510000, c.far, 100000),
                                            ProjectPoint(&table, 2590000, c.far, 100000),
                                            ProjectPoint(&table, 2590000, c.near, 100000)};
-        EXPECT_EQ(Mark(c.n, FALSE, player), Quadrilateral(player)) << "player's mark " << c.n;
+        EXPECT_EQ(Mark(c.n, ScoreSide::Player, player), Quadrilateral(player))
+            << "player's mark " << c.n;
         // The computer's marks mirror the player's through the table's centre.
         const std::vector<POINT> computer = {ProjectPoint(&table, -2590000, -c.far, 100000),
                                              ProjectPoint(&table, -2590000, -c.near, 100000),
                                              ProjectPoint(&table, -2510000, -c.near, 100000),
                                              ProjectPoint(&table, -2510000, -c.far, 100000)};
-        EXPECT_EQ(Mark(c.n, TRUE, computer), Quadrilateral(computer)) << "computer's mark " << c.n;
+        EXPECT_EQ(Mark(c.n, ScoreSide::Computer, computer), Quadrilateral(computer))
+            << "computer's mark " << c.n;
     }
 }
 
@@ -337,7 +339,7 @@ TEST_F(BodiesTest, RedrawSceneRepaintsInNewColoursAndRedrawsTheBodies)
     ColorScheme grey = MonochromeColorScheme;
     grey.backgroundColor = RGB(7, 7, 7);
     SelectClipRgn(table.frameSurface->dc, nullptr);
-    RedrawScene(&grey, FALSE, FALSE, &table);
+    RedrawScene(&grey, BackgroundCopy::Keep, BlackElements::Drawn, &table);
     SelectClipRgn(table.frameSurface->dc, table.clipRegion);
     EXPECT_EQ(table.colors, &grey);
     EXPECT_EQ(GetPlatformCounts().gdiObjects, objects) << "brushes are replaced, not added";
@@ -348,7 +350,7 @@ TEST_F(BodiesTest, RedrawSceneRepaintsInNewColoursAndRedrawsTheBodies)
     EXPECT_EQ(Scene(320, 300), scheme.tableSurfaceColor) << "background kept";
 
     SelectClipRgn(table.frameSurface->dc, nullptr);
-    RedrawScene(&grey, TRUE, FALSE, &table);
+    RedrawScene(&grey, BackgroundCopy::Refresh, BlackElements::Drawn, &table);
     SelectClipRgn(table.frameSurface->dc, table.clipRegion);
     EXPECT_EQ(Scene(320, 300), grey.tableSurfaceColor) << "background refreshed";
     EXPECT_EQ(Scene(320, 430), grey.tableSurfaceColor) << "without the bodies";
@@ -362,7 +364,7 @@ TEST_F(BodiesTest, RedrawSceneWithSkipBlackLeavesBlackPiecesAndBodiesOut)
     ColorScheme onlyPuck{};
     onlyPuck.puckColor = White;
     SelectClipRgn(table.frameSurface->dc, nullptr);
-    RedrawScene(&onlyPuck, FALSE, TRUE, &table);
+    RedrawScene(&onlyPuck, BackgroundCopy::Keep, BlackElements::Skipped, &table);
     SelectClipRgn(table.frameSurface->dc, table.clipRegion);
     EXPECT_EQ(Frame(320, 171), White);
     EXPECT_EQ(Frame(320, 430), Black);  // paddle colour 0: not drawn

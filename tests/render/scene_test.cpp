@@ -78,7 +78,7 @@ protected:
     }
     void Build(std::int16_t angle)
     {
-        BuildGameTable(dc, Width, Height, angle, 15000000, FALSE, &scheme, &table);
+        BuildGameTable(dc, Width, Height, angle, 15000000, TableKind::Main, &scheme, &table);
         built = true;
         ASSERT_TRUE(TableIsUsable(&table));
     }
@@ -307,7 +307,7 @@ TEST_F(SceneTest, SkipBlackDrawsOnlyThePiecesThatHaveAColour)
     SelectObject(frame, old);
     DeleteObject(brush);
 
-    DrawStaticScene(&table, TRUE);
+    DrawStaticScene(&table, BlackElements::Skipped);
     int lines = 0;
     for (int y = 0; y < Height; y += 1) {
         for (int x = 0; x < Width; x += 2) {
@@ -320,7 +320,7 @@ TEST_F(SceneTest, SkipBlackDrawsOnlyThePiecesThatHaveAColour)
     EXPECT_EQ(GetPixel(frame, 320, 171), White);
     EXPECT_EQ(GetPixel(frame, 320, 300), Marker);
 
-    DrawStaticScene(&table, FALSE);
+    DrawStaticScene(&table, BlackElements::Drawn);
     EXPECT_EQ(GetPixel(frame, 320, 300), Black);
 }
 
