@@ -14,6 +14,8 @@ struct ColorScheme;
 struct FixedRatio {
     std::int32_t numerator;
     std::int32_t denominator;
+
+    bool operator==(const FixedRatio&) const = default;
 };
 
 // The table holds the match it shows; the simulation and the opponent are given only the match.

@@ -32,6 +32,8 @@ constexpr std::int32_t overlapDistance = [] {
 struct TablePoint {
     std::int32_t x;
     std::int32_t y;
+
+    bool operator==(const TablePoint&) const = default;
 };
 
 // Axis-aligned box, borders included.

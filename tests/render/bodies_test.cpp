@@ -8,15 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/lit_pixels.h"
+#include "tests/support/render_printers.h"
+
 #include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
-
-void PrintTo(const RECT& r, std::ostream* os)
-{
-    *os << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
-}
 
 namespace {
 
@@ -225,22 +223,7 @@ protected:
     {
         PatBlt(table.backgroundSurface->dc, 0, 0, Width, Height, BLACKNESS);
         draw(table.backgroundSurface->dc);
-        std::vector<std::string> lit;
-        int left = Width, top = Height, right = 0, bottom = 0;
-        for (const POINT& p : near) {
-            left = std::min<int>(left, p.x - 3);
-            top = std::min<int>(top, p.y - 3);
-            right = std::max<int>(right, p.x + 3);
-            bottom = std::max<int>(bottom, p.y + 3);
-        }
-        for (int y = std::max(top, 0); y < std::min(bottom, Height); ++y) {
-            for (int x = std::max(left, 0); x < std::min(right, Width); ++x) {
-                if (Scene(x, y) != Black) {
-                    lit.push_back(std::to_string(x) + "," + std::to_string(y));
-                }
-            }
-        }
-        return lit;
+        return LitPixelsNear(table.backgroundSurface->dc, Width, Height, near);
     }
     std::vector<std::string> Quadrilateral(std::vector<POINT> corners)
     {

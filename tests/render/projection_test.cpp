@@ -9,18 +9,7 @@
 
 #include <ostream>
 
-void PrintTo(const POINT& p, std::ostream* os)
-{
-    *os << "(" << p.x << ", " << p.y << ")";
-}
-void PrintTo(const FixedRatio& r, std::ostream* os)
-{
-    *os << r.numerator << "/" << r.denominator;
-}
-bool operator==(const FixedRatio& a, const FixedRatio& b)
-{
-    return a.numerator == b.numerator && a.denominator == b.denominator;
-}
+#include "tests/support/render_printers.h"
 
 namespace {
 

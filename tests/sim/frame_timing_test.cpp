@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "sim/match.h"
 
@@ -19,14 +18,10 @@ std::uint32_t FakeClock()
 
 class FrameTimingTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::memset(&table, 0, sizeof table);
-        SetTickClock(FakeClock);
-    }
+    void SetUp() override { SetTickClock(FakeClock); }
     void TearDown() override { SetTickClock(nullptr); }
 
-    Match table;
+    Match table{};
 };
 
 TEST_F(FrameTimingTest, RefusesTicksCloserThanFiveMs)
@@ -62,7 +57,7 @@ TEST_F(FrameTimingTest, Intervals)
         {"clock stepped back", 5000, 4000, 250},
     };
     for (const Case& c : cases) {
-        SetUp();
+        table = Match{};
         table.lastTickTime = c.last;
         fakeNow = c.now;
         EXPECT_EQ(AcceptTick(&table), c.accepted) << c.name;

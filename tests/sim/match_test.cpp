@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "tests/support/sim_printers.h"
+
 namespace {
 
 Match MatchInProgress()

@@ -14,12 +14,7 @@
 #include "sim/match.h"
 #include "sim/sound_events.h"
 #include "tests/sim/table_outline.h"
-
-static void PrintTo(SoundEffect e, std::ostream* os)
-{
-    const char* names[] = {"PaddleHit", "WallHit", "PuckGoal"};
-    *os << names[static_cast<int>(e)];
-}
+#include "tests/support/sim_printers.h"
 
 namespace {
 
@@ -56,42 +51,47 @@ protected:
     SoundEvents played;  // what the last step reported
 };
 
-TEST_F(PhysicsTest, FreeMotionKeepsItsSpeed)
+// One step from a served puck, the paddles far away: free motion, and rebounds that cost a
+// twelfth of the travel each and sound once per sub-step.
+TEST_F(PhysicsTest, OneStepOfAServedPuck)
 {
-    Serve(&table.puck, 0, 0, 90, 10000);
-    Step();
-    EXPECT_EQ(table.puck.nextX, 0);
-    EXPECT_EQ(table.puck.nextY, 100000);
-    EXPECT_EQ(table.puck.angle, 90);
-    EXPECT_EQ(table.puck.speed, 10000);
-    EXPECT_EQ(table.puck.x, 0) << "the start is left for the drawing step";
-    EXPECT_EQ(table.puck.y, 0);
-    EXPECT_TRUE(played.empty());
-    EXPECT_EQ(table.puck.redraw + table.playerPaddle.redraw + table.computerPaddle.redraw, 0);
-}
-
-TEST_F(PhysicsTest, SideWallReboundCostsATwelfthAndOneSound)
-{
-    Serve(&table.puck, 2200000, 0, 0, 10000);
-    Step();
-    EXPECT_EQ(table.puck.nextX, 2200000);
-    EXPECT_EQ(table.puck.nextY, 0);
-    EXPECT_EQ(table.puck.angle, 180);
-    EXPECT_EQ(table.puck.speed, 9166) << "100,000 less 8,333 is 91,667 over 10 ms";
-    EXPECT_EQ(played, std::vector<SoundEffect>{SoundEffect::WallHit});
-}
-
-TEST_F(PhysicsTest, TwoReboundsInOneSubStepSoundOnce)
-{
-    // The side wall comes first in the table's order though the end wall is nearer; the puck is
-    // then beyond the end wall, put back 1,000 inside it, and rebounds from it.
-    Serve(&table.puck, 2150000, 4700000, 45, 20000);
-    Step();
-    EXPECT_EQ(table.puck.nextX, 2208579);
-    EXPECT_EQ(table.puck.nextY, 4709579);
-    EXPECT_EQ(table.puck.angle, 225);
-    EXPECT_EQ(table.puck.speed, 16805) << "200,000 -> 183,334 -> 168,057";
-    EXPECT_EQ(played, std::vector<SoundEffect>{SoundEffect::WallHit});
+    struct Case {
+        const char* name;
+        std::int32_t x, y;
+        std::int16_t angle;
+        std::int32_t speed;
+        std::int32_t wantX, wantY;
+        std::int16_t wantAngle;
+        std::int32_t wantSpeed;
+        SoundEvents sounds;
+    };
+    const SoundEvents none;
+    const SoundEvents wall{SoundEffect::WallHit};
+    // clang-format off
+    const Case cases[] = {
+        {"free motion keeps its speed", 0, 0, 90, 10000,                  0, 100000, 90, 10000, none},
+        // 100,000 less 8,333 is 91,667 over 10 ms.
+        {"side wall rebound costs a twelfth", 2200000, 0, 0, 10000,       2200000, 0, 180, 9166, wall},
+        // The side wall comes first in the table's order though the end wall is nearer; the puck
+        // is then beyond the end wall, put back 1,000 inside it, and rebounds from it:
+        // 200,000 -> 183,334 -> 168,057, and one sound.
+        {"two rebounds in one sub-step", 2150000, 4700000, 45, 20000,     2208579, 4709579, 225, 16805, wall},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        Restart();
+        Serve(&table.puck, c.x, c.y, c.angle, c.speed);
+        Step();
+        EXPECT_EQ(table.puck.nextX, c.wantX) << c.name;
+        EXPECT_EQ(table.puck.nextY, c.wantY) << c.name;
+        EXPECT_EQ(table.puck.angle, c.wantAngle) << c.name;
+        EXPECT_EQ(table.puck.speed, c.wantSpeed) << c.name;
+        EXPECT_EQ(played, c.sounds) << c.name;
+        EXPECT_EQ(table.puck.x, c.x) << c.name << ": the start is left for the drawing step";
+        EXPECT_EQ(table.puck.y, c.y) << c.name;
+        EXPECT_EQ(table.puck.redraw + table.playerPaddle.redraw + table.computerPaddle.redraw, 0)
+            << c.name;
+    }
 }
 
 TEST_F(PhysicsTest, GoalLineThenOutOfPlay)
