@@ -43,7 +43,7 @@ void UpdatePause()
 {
     paused = pauseHeld || userPaused || appInactive;
     if (!paused && MainTable() != nullptr) {
-        AcceptTick(&MainTable()->match);
+        AcceptTick(&MainTable()->match, timeGetTime());
     }
     ShowPauseInTitle();
 }

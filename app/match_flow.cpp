@@ -111,7 +111,8 @@ void ShowGameOver()
 void RunTick(WPARAM timerId)
 {
     GameTable* table = MainTable();
-    if (timerId != TickTimerId || paused || table == nullptr || AcceptTick(&table->match) == 0) {
+    if (timerId != TickTimerId || paused || table == nullptr ||
+        AcceptTick(&table->match, timeGetTime()) == 0) {
         return;
     }
     restingMatch.reset();
@@ -169,7 +170,7 @@ void StartNewGame(BOOL first)
         EraseBodies(table);
     }
     DrawBodies(table);
-    AcceptTick(&table->match);
+    AcceptTick(&table->match, timeGetTime());
     gameRunning = true;
     // A new game starts in play, whatever pause the last one was left in.
     userPaused = false;

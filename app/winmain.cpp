@@ -88,10 +88,10 @@ void RestartClockAfter(Slept slept)
     }
     if (slept == Slept::Paused) {
         // The time spent in a pause is not game time: the next tick is a full step away.
-        AcceptTick(&table->match);
+        AcceptTick(&table->match, timeGetTime());
     } else if (slept == Slept::AtRest) {
         // Ticks in the meantime would have changed nothing: the next one is due now.
-        ResumeTickClock(&table->match);
+        ResumeTickClock(&table->match, timeGetTime());
     }
 }
 
@@ -143,8 +143,6 @@ int WinMain(HINSTANCE instance, HINSTANCE prevInstance, const char*, int cmdShow
             return FailedStart;
         }
     }
-
-    SetTickClock(timeGetTime);
 
     // The setters refuse anything outside 1..100 and keep their built-in 50.
     SetOppAggression(&computerOpponent, ReadIntSetting("OppAggression", 50));
