@@ -14,6 +14,7 @@
 bool paused = false;
 bool helpOpened = false;
 std::int16_t tableAngle = 30;
+ColorScheme colorScheme{};
 
 namespace {
 

@@ -169,6 +169,7 @@ int Snapshot(const Options& options)
         content << in.rdbuf();
         driver.WriteConfigFile(SettingsFile, content.str());
     }
+    ColorScheme colorScheme{};
     LoadColorScheme(&colorScheme);
 
     HDC screen = CreateCompatibleDC(nullptr);
