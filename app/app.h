@@ -4,6 +4,8 @@
 // and its process-wide state.
 #pragma once
 
+#include "colors/color_scheme.h"
+#include "opponent/opponent.h"
 #include "platform/platform.h"
 #include "render/game_table.h"
 #include "res/resources.h"
@@ -38,6 +40,12 @@ extern std::int16_t tableAngle;  // view angle of every build of the main table
 extern bool mouseControl;
 extern std::int32_t mouseOriginX;  // table point of client (0, 0) while mouse control is on
 extern std::int32_t mouseOriginY;
+// The colours of every table the program draws, loaded when the main window is created.
+extern ColorScheme colorScheme;
+extern bool soundOn;  // the user's sound switch (the Sound menu item)
+// The computer's opponent, kept for the life of the program: new games and rebuilt tables
+// leave it as it is.
+extern Opponent computerOpponent;
 
 // --- Start-up and loop (winmain.cpp) ---
 int WinMain(HINSTANCE instance, HINSTANCE prevInstance, const char* cmdLine, int cmdShow);
@@ -138,5 +146,5 @@ void SettleSound(HWND hwnd);
 void ReleaseSoundEffects();
 // The sound switch: menu command IDM_SOUND.
 void SwitchSound();
-// The player installed for the physics step.
+// Plays an effect the physics step reported, when the sound switch is on.
 void PlaySoundEffect(SoundEffect effect);

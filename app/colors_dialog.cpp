@@ -32,7 +32,7 @@ void RedrawMainTable()
     if (table->clipRegion != nullptr) {
         SelectClipRgn(frame, nullptr);
     }
-    RedrawScene(&colorScheme, TRUE, FALSE, table);
+    RedrawScene(&colorScheme, BackgroundCopy::Refresh, BlackElements::Drawn, table);
     if (table->clipRegion != nullptr) {
         SelectClipRgn(frame, table->clipRegion);
     }

@@ -48,7 +48,7 @@ void UpdatePause()
 {
     paused = pauseHeld || userPaused;
     if (!paused && MainTable() != nullptr) {
-        AcceptTick(&MainTable()->match);
+        AcceptTick(&MainTable()->match, timeGetTime());
     }
     ShowPause();
 }

@@ -33,17 +33,17 @@ WORD Notification(LPARAM lParam)
 // they were, so that Cancel still cancels.
 BOOL RunOpponentOk(HWND hDlg)
 {
-    const int oldQuickness = GetOppQuickness();
+    const int oldQuickness = computerOpponent.quickness;
     BOOL translated = FALSE;
     const int quickness = static_cast<int>(GetDlgItemInt(hDlg, IDC_QUICKNESS, &translated, FALSE));
-    if (!translated || !SetOppQuickness(quickness)) {
+    if (!translated || !SetOppQuickness(&computerOpponent, quickness)) {
         MessageBox(hDlg, "Quickness must be between 1 and 100.", nullptr, MB_OK);
         return TRUE;
     }
     const int aggression =
         static_cast<int>(GetDlgItemInt(hDlg, IDC_AGGRESSIVENESS, &translated, FALSE));
-    if (!translated || !SetOppAggression(aggression)) {
-        SetOppQuickness(oldQuickness);
+    if (!translated || !SetOppAggression(&computerOpponent, aggression)) {
+        SetOppQuickness(&computerOpponent, oldQuickness);
         MessageBox(hDlg, "Aggressiveness must be between 1 and 100.", nullptr, MB_OK);
         return TRUE;
     }
@@ -228,8 +228,8 @@ void BuildPreviewTable(HDC dc)
         delete table;
         return;
     }
-    BuildGameTable(dc, previewWidth, previewHeight, dialogAngle, shown->viewDistance, TRUE,
-                   &colorScheme, table);
+    BuildGameTable(dc, previewWidth, previewHeight, dialogAngle, shown->viewDistance,
+                   TableKind::Preview, &colorScheme, table);
     if (!TableIsUsable(table)) {
         DestroyGameTable(table);
         delete table;
@@ -274,8 +274,10 @@ BOOL OpponentDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
         case WM_INITDIALOG:
-            SetDlgItemInt(hDlg, IDC_QUICKNESS, static_cast<UINT>(GetOppQuickness()), FALSE);
-            SetDlgItemInt(hDlg, IDC_AGGRESSIVENESS, static_cast<UINT>(GetOppAggression()), FALSE);
+            SetDlgItemInt(hDlg, IDC_QUICKNESS, static_cast<UINT>(computerOpponent.quickness),
+                          FALSE);
+            SetDlgItemInt(hDlg, IDC_AGGRESSIVENESS, static_cast<UINT>(computerOpponent.aggression),
+                          FALSE);
             return TRUE;
         case WM_COMMAND:
             if (wParam == IDOK) {

@@ -17,6 +17,7 @@
 bool paused = false;
 bool helpOpened = false;
 std::int16_t tableAngle = 30;
+ColorScheme colorScheme{};
 
 namespace {
 
@@ -33,8 +34,8 @@ GameTable* BuildMainTable(HWND hwnd)
         return nullptr;
     }
     HDC dc = GetDC(hwnd);
-    BuildGameTable(dc, clientWidth, clientHeight, tableAngle, MainViewDistance, FALSE, &colorScheme,
-                   table);
+    BuildGameTable(dc, clientWidth, clientHeight, tableAngle, MainViewDistance, TableKind::Main,
+                   &colorScheme, table);
     ReleaseDC(hwnd, dc);
     if (!TableIsUsable(table)) {
         DestroyGameTable(table);
@@ -129,9 +130,6 @@ LRESULT CreateMainWindow(HWND hwnd)
         return 0;
     }
     mainTable->window = hwnd;
-    // The puck's and a paddle's radius, each times the square root of two.
-    overlapDistance = static_cast<std::int32_t>(std::sqrt(2.0 * PuckRadius * PuckRadius) +
-                                                std::sqrt(2.0 * PaddleRadius * PaddleRadius));
     StartNewGame(TRUE);
     return 0;
 }
@@ -237,15 +235,8 @@ void RebuildTable(HWND hwnd, WPARAM kind, LPARAM lParam)
     }
 
     if (mainTable != nullptr) {
-        table->match.puck = mainTable->match.puck;
-        table->match.playerPaddle = mainTable->match.playerPaddle;
-        table->match.computerPaddle = mainTable->match.computerPaddle;
+        CarryMatchOver(mainTable->match, &table->match);
         table->window = mainTable->window;
-        table->match.lastTickTime = mainTable->match.lastTickTime;
-        table->match.scores[0] = mainTable->match.scores[0];
-        table->match.scores[1] = mainTable->match.scores[1];
-        // A goal waiting for the serve must not be counted a second time by the new table.
-        table->match.matchState = mainTable->match.matchState;
         FreeTable(mainTable);
     }
     mainTable = table;

@@ -10,15 +10,9 @@
 
 #include <optional>
 
-namespace {
+Opponent computerOpponent;
 
-constexpr std::int32_t PlayerServeY = -1500000;
-constexpr std::int32_t ComputerServeY = 1500000;
-constexpr std::int32_t PlayerPaddleStartY = -PaddleBackY;
-constexpr std::int32_t ComputerPaddleStartY = PaddleBackY;
-// The player's paddle must stand further than this from his serve spot before he gets the puck.
-constexpr std::uint32_t ServeClearance = 640000;
-constexpr std::uint16_t ComputerServeDelay = 1000;
+namespace {
 
 // The match as the last tick left it, when that tick found it at rest; see MatchAtRest.
 std::optional<Match> restingMatch;
@@ -79,7 +73,8 @@ bool CountGoal()
     }
     table->match.scores[side] += 1;
     HDC dc = GetDC(mainWindow);
-    DrawScoreMark(dc, table->match.scores[side], side == 1, table);
+    DrawScoreMark(dc, table->match.scores[side],
+                  side == 1 ? ScoreSide::Computer : ScoreSide::Player, table);
     ReleaseDC(mainWindow, dc);
     return table->match.scores[side] >= table->match.pointsToWin;
 }
@@ -87,22 +82,8 @@ bool CountGoal()
 void ServePuck()
 {
     GameTable* table = MainTable();
-    Body& puck = table->match.puck;
-    const std::int16_t goal = puck.goal;
-    if (goal == PlayerGoal && PointDistance(0, PlayerServeY, table->match.playerPaddle.x,
-                                            table->match.playerPaddle.y) <= ServeClearance) {
-        table->match.matchState = WaitingForServe;
-        return;
-    }
-    puck.nextX = 0;
-    puck.nextY = goal == ComputerGoal ? ComputerServeY : PlayerServeY;
-    puck.speed = 0;
-    puck.angle = 0;
-    table->match.matchState = InPlay;
-    puck.goal = NoGoal;
-    DrawBody(table, 0, &puck);
-    if (goal == ComputerGoal) {
-        table->match.serveDelay = ComputerServeDelay;
+    if (ServeAfterGoal(&table->match)) {
+        DrawBody(table, 0, &table->match.puck);
     }
 }
 
@@ -130,7 +111,8 @@ void ShowGameOver()
 void RunTick(WPARAM timerId)
 {
     GameTable* table = MainTable();
-    if (timerId != TickTimerId || paused || table == nullptr || AcceptTick(&table->match) == 0) {
+    if (timerId != TickTimerId || paused || table == nullptr ||
+        AcceptTick(&table->match, timeGetTime()) == 0) {
         return;
     }
     restingMatch.reset();
@@ -152,8 +134,12 @@ void RunTick(WPARAM timerId)
             }
             break;
     }
-    RunOpponent(&table->match);
-    StepPhysics(&table->match, &table->match.puck);
+    RunOpponent(&computerOpponent, &table->match);
+    SoundEvents heard;
+    StepPhysics(&table->match, &table->match.puck, &heard);
+    for (const SoundEffect effect : heard) {
+        PlaySoundEffect(effect);
+    }
     EraseBodies(table);
     DrawBodies(table);
     // A tick that moved nothing, in play with the puck at rest and the opponent waiting, will be
@@ -161,7 +147,7 @@ void RunTick(WPARAM timerId)
     // tick changes the match: the loop may stop offering them.
     const Match& now = table->match;
     if (now.matchState == InPlay && now.puck.speed == 0 && SameMatch(before, now) &&
-        OpponentWaiting(&now)) {
+        OpponentWaiting(computerOpponent, &now)) {
         restingMatch = now;
     }
 }
@@ -170,7 +156,7 @@ bool MatchAtRest()
 {
     const GameTable* table = MainTable();
     return restingMatch && table != nullptr && SameMatch(*restingMatch, table->match) &&
-           OpponentWaiting(&table->match);
+           OpponentWaiting(computerOpponent, &table->match);
 }
 
 void StartNewGame(BOOL first)
@@ -178,25 +164,13 @@ void StartNewGame(BOOL first)
     // A new game, or a new window, plays its first tick whatever the last one left.
     restingMatch.reset();
     GameTable* table = MainTable();
-    Body& puck = table->match.puck;
-    puck.nextX = 0;
-    puck.nextY = PlayerServeY;
-    puck.angle = 0;
-    puck.speed = 0;
-    puck.goal = NoGoal;
-    table->match.matchState = InPlay;
-    table->match.playerPaddle.nextX = 0;
-    table->match.playerPaddle.nextY = PlayerPaddleStartY;
-    table->match.computerPaddle.nextX = 0;
-    table->match.computerPaddle.nextY = ComputerPaddleStartY;
+    // A new window's table starts with a zero score and no serve delay anyway.
+    StartMatch(&table->match);
     if (!first) {
         EraseBodies(table);
-        table->match.scores[0] = 0;
-        table->match.scores[1] = 0;
-        table->match.serveDelay = 0;
     }
     DrawBodies(table);
-    AcceptTick(&table->match);
+    AcceptTick(&table->match, timeGetTime());
     gameRunning = true;
     // A new game starts in play, whatever pause the last one was left in.
     userPaused = false;

@@ -26,7 +26,7 @@ int FindClickedElement(int x, int y, GameTable* table)
     ColorScheme probeScheme{};
     for (int element = 0; element < ColorElementCount; ++element) {
         SetSchemeColor(&probeScheme, element, White);
-        RedrawScene(&probeScheme, FALSE, TRUE, table);
+        RedrawScene(&probeScheme, BackgroundCopy::Keep, BlackElements::Skipped, table);
         const COLORREF pixel = GetPixel(table->frameSurface->dc, x, y);
         // Outside the frame there is nothing to pick.
         if (pixel != 0 && pixel != CLR_INVALID) {
@@ -51,7 +51,7 @@ void RecolorByClick(HWND window, int x, int y, ColorScheme* scheme, GameTable* (
         SelectClipRgn(table->frameSurface->dc, nullptr);
     }
     const int element = FindClickedElement(x, y, table);
-    RedrawScene(scheme, FALSE, FALSE, table);
+    RedrawScene(scheme, BackgroundCopy::Keep, BlackElements::Drawn, table);
     if (table->clipRegion != nullptr) {
         SelectClipRgn(table->frameSurface->dc, table->clipRegion);
     }
@@ -72,7 +72,7 @@ void RecolorByClick(HWND window, int x, int y, ColorScheme* scheme, GameTable* (
     if (table->clipRegion != nullptr) {
         SelectClipRgn(table->frameSurface->dc, nullptr);
     }
-    RedrawScene(scheme, TRUE, FALSE, table);
+    RedrawScene(scheme, BackgroundCopy::Refresh, BlackElements::Drawn, table);
     if (table->clipRegion != nullptr) {
         SelectClipRgn(table->frameSurface->dc, table->clipRegion);
     }

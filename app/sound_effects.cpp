@@ -3,6 +3,8 @@
 #include "app/app.h"
 #include "settings/settings.h"
 
+bool soundOn = false;
+
 namespace {
 
 struct LoadedSound {

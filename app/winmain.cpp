@@ -88,10 +88,10 @@ void RestartClockAfter(Slept slept)
     }
     if (slept == Slept::Paused) {
         // The time spent in a pause is not game time: the next tick is a full step away.
-        AcceptTick(&table->match);
+        AcceptTick(&table->match, timeGetTime());
     } else if (slept == Slept::AtRest) {
         // Ticks in the meantime would have changed nothing: the next one is due now.
-        ResumeTickClock(&table->match);
+        ResumeTickClock(&table->match, timeGetTime());
     }
 }
 
@@ -144,13 +144,9 @@ int WinMain(HINSTANCE instance, HINSTANCE prevInstance, const char*, int cmdShow
         }
     }
 
-    BuildAngleTables();
-    SetTickClock(timeGetTime);
-    SetSoundPlayer(PlaySoundEffect);
-
     // The setters refuse anything outside 1..100 and keep their built-in 50.
-    SetOppAggression(ReadIntSetting("OppAggression", 50));
-    SetOppQuickness(ReadIntSetting("OppQuickness", 50));
+    SetOppAggression(&computerOpponent, ReadIntSetting("OppAggression", 50));
+    SetOppQuickness(&computerOpponent, ReadIntSetting("OppQuickness", 50));
 
     // The built-in size and the file's are at the normal scale; zero keeps the built-in one.
     clientWidth = ScreenWindowSize(DefaultClientSize);

@@ -20,7 +20,7 @@ void BM_BuildGameTable(benchmark::State& state)
     const auto height = static_cast<std::int16_t>(state.range(1));
     for (auto _ : state) {
         GameTable table;
-        BuildGameTable(dc, width, height, 30, ViewDistance, FALSE, &scheme, &table);
+        BuildGameTable(dc, width, height, 30, ViewDistance, TableKind::Main, &scheme, &table);
         if (!TableIsUsable(&table)) {
             state.SkipWithError("the table could not be built");
         }
@@ -46,11 +46,11 @@ void BM_RedrawScene(benchmark::State& state)
     ColorScheme scheme = DefaultColorScheme;
     GameTable table;
     BuildGameTable(dc, static_cast<std::int16_t>(state.range(0)),
-                   static_cast<std::int16_t>(state.range(1)), 30, ViewDistance, FALSE, &scheme,
-                   &table);
+                   static_cast<std::int16_t>(state.range(1)), 30, ViewDistance, TableKind::Main,
+                   &scheme, &table);
     SelectClipRgn(table.frameSurface->dc, nullptr);
     for (auto _ : state) {
-        RedrawScene(&scheme, TRUE, FALSE, &table);
+        RedrawScene(&scheme, BackgroundCopy::Refresh, BlackElements::Drawn, &table);
     }
     DestroyGameTable(&table);
     DeleteDC(dc);
@@ -76,12 +76,12 @@ void BM_DrawingPass(benchmark::State& state)
     HDC dc = CreateCompatibleDC(nullptr);
     ColorScheme scheme = DefaultColorScheme;
     GameTable table;
-    BuildGameTable(dc, 1920, 1080, 30, ViewDistance, FALSE, &scheme, &table);
+    BuildGameTable(dc, 1920, 1080, 30, ViewDistance, TableKind::Main, &scheme, &table);
     table.window = window;
     table.match.scores[0] = 4;
     table.match.scores[1] = 3;
     Body* bodies[3] = {&table.match.puck, &table.match.playerPaddle, &table.match.computerPaddle};
-    table.match.puck.nextY = -1500000;
+    table.match.puck.nextY = PlayerServeY;
     table.match.playerPaddle.nextY = -4000000;
     table.match.computerPaddle.nextY = 4000000;
     ValidateRect(window, nullptr);
@@ -92,7 +92,7 @@ void BM_DrawingPass(benchmark::State& state)
         step = (step + 1) % 64;
         const std::int32_t offset = (step < 32 ? step : 64 - step) * 60000 - 960000;
         table.match.puck.nextX = offset * 2;
-        table.match.puck.nextY = -1500000 + offset;
+        table.match.puck.nextY = PlayerServeY + offset;
         table.match.playerPaddle.nextX = -offset;
         table.match.computerPaddle.nextX = offset;
         for (int i = 0; i < 3; ++i) {

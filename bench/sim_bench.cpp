@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "opponent/opponent.h"
-#include "opponent/opponent_internal.h"
 #include "sim/fixed_point.h"
 #include "sim/match.h"
 #include "sim/physics.h"
@@ -23,10 +22,7 @@ struct TickInput {
     Body computerPaddle;
     std::uint16_t tickElapsedMs;
     std::uint16_t serveDelay;
-    OpponentMode mode;
-    std::int32_t deceleration;
-    TablePoint guard;
-    std::uint32_t random;
+    Opponent opponent;
 };
 
 void Serve(Body* puck, std::int32_t y)
@@ -52,8 +48,8 @@ void MovePlayer(Match* t, std::uint32_t* random)
         wantX = puck.x + wobble;
         wantY = puck.y - 150000;
     }
-    wantX = std::clamp(wantX, -2180000, 2180000);
-    wantY = std::clamp(wantY, -4680000, -545000);
+    wantX = std::clamp(wantX, -PaddleLimitX, PaddleLimitX);
+    wantY = std::clamp(wantY, -PaddleBackY, -PaddleNearY);
     const std::int32_t reach = 25000 * t->tickElapsedMs;
     p.nextX = p.x + std::clamp(wantX - p.x, -reach, reach);
     p.nextY = p.y + std::clamp(wantY - p.y, -reach, reach);
@@ -72,38 +68,34 @@ void Commit(Match* t)
     }
     Body& puck = t->puck;
     if (puck.speed < 0) {
-        Serve(&puck, puck.speed == -1 ? -1500000 : 1500000);
+        Serve(&puck, puck.speed == -PlayerGoal ? PlayerServeY : ComputerServeY);
         t->serveDelay = puck.y > 0 ? 1000 : 0;
     }
 }
 
-void Load(const TickInput& in, Match* t)
+void Load(const TickInput& in, Match* t, Opponent* opponent)
 {
     t->puck = in.puck;
     t->playerPaddle = in.playerPaddle;
     t->computerPaddle = in.computerPaddle;
     t->tickElapsedMs = in.tickElapsedMs;
     t->serveDelay = in.serveDelay;
-    opponentMode = in.mode;
-    coastDeceleration = in.deceleration;
-    guardPoint = in.guard;
-    opponentRandomState = in.random;
+    *opponent = in.opponent;
 }
 
 // Plays a rally with the opponent at full quickness and aggressiveness and keeps the input of
 // each tick after the first second.
 std::vector<TickInput> RecordRally(int ticks, double* contactsPerTick)
 {
-    BuildAngleTables();
-    overlapDistance = 806101;
-    soundOn = false;
-    SetOppQuickness(100);
-    SetOppAggression(100);
+    Opponent opponent;
+    SetOppQuickness(&opponent, 100);
+    SetOppAggression(&opponent, 100);
+    SoundEvents heard;
     Match table;
     std::memset(&table, 0, sizeof table);
-    Serve(&table.puck, -1500000);
-    table.playerPaddle.y = table.playerPaddle.nextY = -4680000;
-    table.computerPaddle.y = table.computerPaddle.nextY = 4680000;
+    Serve(&table.puck, PlayerServeY);
+    table.playerPaddle.y = table.playerPaddle.nextY = PlayerPaddleStartY;
+    table.computerPaddle.y = table.computerPaddle.nextY = ComputerPaddleStartY;
     std::uint32_t random = 1;
     std::vector<TickInput> rally;
     long contacts = 0;
@@ -113,11 +105,10 @@ std::vector<TickInput> RecordRally(int ticks, double* contactsPerTick)
         MovePlayer(&table, &random);
         if (i >= 0) {
             rally.push_back({table.puck, table.playerPaddle, table.computerPaddle,
-                             table.tickElapsedMs, table.serveDelay, opponentMode, coastDeceleration,
-                             guardPoint, opponentRandomState});
+                             table.tickElapsedMs, table.serveDelay, opponent});
         }
-        RunOpponent(&table);
-        StepPhysics(&table, &table.puck);
+        RunOpponent(&opponent, &table);
+        StepPhysics(&table, &table.puck, &heard);
         if (i >= 0) {
             contacts += table.playerPaddle.hitPuck + table.computerPaddle.hitPuck;
         }
@@ -133,11 +124,13 @@ void BM_RallyTick(benchmark::State& state)
     const std::vector<TickInput> rally = RecordRally(20000, &contactsPerTick);
     Match table;
     std::memset(&table, 0, sizeof table);
+    Opponent opponent;
+    SoundEvents heard;
     std::size_t i = 0;
     for (auto _ : state) {
-        Load(rally[i], &table);
-        RunOpponent(&table);
-        StepPhysics(&table, &table.puck);
+        Load(rally[i], &table, &opponent);
+        RunOpponent(&opponent, &table);
+        StepPhysics(&table, &table.puck, &heard);
         benchmark::DoNotOptimize(table.puck);
         if (++i == rally.size()) {
             i = 0;
@@ -151,9 +144,6 @@ BENCHMARK(BM_RallyTick)->Repetitions(9)->ReportAggregatesOnly(true);
 // passes of the contact loop finds a wall or an overlap, and the end point needs repairing.
 void BM_PinnedPuckTick(benchmark::State& state)
 {
-    BuildAngleTables();
-    overlapDistance = 806101;
-    soundOn = false;
     TickInput pinned{};
     pinned.puck = {2190231, 4744542, 2190231, 4744542, 95, 0, 0, 0, 0};
     pinned.playerPaddle = {-1969019, -3027834, -2086781, -2981320, 0, 0, 0, 0, 0};
@@ -161,9 +151,11 @@ void BM_PinnedPuckTick(benchmark::State& state)
     pinned.tickElapsedMs = 17;
     Match table;
     std::memset(&table, 0, sizeof table);
+    Opponent opponent;
+    SoundEvents heard;
     for (auto _ : state) {
-        Load(pinned, &table);
-        StepPhysics(&table, &table.puck);
+        Load(pinned, &table, &opponent);
+        StepPhysics(&table, &table.puck, &heard);
         benchmark::DoNotOptimize(table.puck);
     }
 }

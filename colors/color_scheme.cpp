@@ -6,8 +6,6 @@
 
 #include <cstdio>
 
-ColorScheme colorScheme{};
-
 const ColorScheme DefaultColorScheme = {
     RGB(128, 0, 0),  RGB(64, 0, 128),    RGB(255, 255, 0), RGB(0, 128, 0),
     RGB(0, 255, 64), RGB(128, 255, 255), RGB(128, 128, 0), RGB(128, 0, 128),

@@ -35,7 +35,6 @@ enum ColorElement {
 };
 constexpr int ColorElementCount = 11;
 
-extern ColorScheme colorScheme;
 extern const ColorScheme DefaultColorScheme;
 extern const ColorScheme MonochromeColorScheme;
 

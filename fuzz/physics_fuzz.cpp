@@ -7,7 +7,6 @@
 #include "fuzz/fuzz_support.h"
 
 #include "opponent/opponent.h"
-#include "opponent/opponent_internal.h"
 #include "sim/fixed_point.h"
 #include "sim/frame_timing.h"
 #include "sim/match.h"
@@ -31,12 +30,6 @@ constexpr std::int32_t PuckReachY = 6000000;
 // Twenty table lengths: far beyond anything a rally leaves, far inside 32 bits.
 constexpr double PuckHeadroom = 100000000;
 constexpr int MostTicks = 8;
-
-int soundsStarted = 0;
-void CountSound(SoundEffect)
-{
-    ++soundsStarted;
-}
 
 std::int32_t Coordinate(FuzzedDataProvider& in, std::int32_t low, std::int32_t high)
 {
@@ -92,8 +85,8 @@ void PrintStep()
     if (stepBefore == nullptr || stepAfter == nullptr) {
         return;
     }
-    std::fprintf(stderr, "before the step, tickElapsedMs %d, serveDelay %d, soundOn %d:\n",
-                 stepBefore->tickElapsedMs, stepBefore->serveDelay, soundOn);
+    std::fprintf(stderr, "before the step, tickElapsedMs %d, serveDelay %d:\n",
+                 stepBefore->tickElapsedMs, stepBefore->serveDelay);
     PrintBody("puck", stepBefore->puck);
     PrintBody("player's paddle", stepBefore->playerPaddle);
     PrintBody("computer's paddle", stepBefore->computerPaddle);
@@ -149,9 +142,6 @@ void Commit(Match* t)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const bool ready = [] {
-        BuildAngleTables();
-        overlapDistance = 806101;
-        SetSoundPlayer(CountSound);
         fuzzFailureNote = PrintStep;
         return true;
     }();
@@ -174,38 +164,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     table.computerPaddle.nextX = table.computerPaddle.x;
     table.computerPaddle.nextY = table.computerPaddle.y;
     table.serveDelay = in.ConsumeIntegralInRange<std::uint16_t>(0, 1000);
-    soundOn = in.ConsumeBool();
+    // Once the sound switch, which the step no longer reads; still taken so that the corpus
+    // keeps its meaning.
+    (void)in.ConsumeBool();
 
-    const bool opponent = in.ConsumeBool();
-    if (opponent) {
-        SetOppQuickness(in.ConsumeIntegralInRange<int>(1, 100));
-        SetOppAggression(in.ConsumeIntegralInRange<int>(1, 100));
-        opponentMode = static_cast<OpponentMode>(in.ConsumeIntegralInRange<std::int16_t>(0, 3));
-        coastDeceleration = in.ConsumeIntegralInRange<std::int32_t>(0, MaxPuckSpeed);
-        guardPoint = {Coordinate(in, -PaddleLimitX, PaddleLimitX),
-                      Coordinate(in, PaddleNearY, PaddleBackY)};
-        opponentRandomState = in.ConsumeIntegral<std::uint32_t>();
+    const bool opponentDrives = in.ConsumeBool();
+    Opponent opponent;
+    if (opponentDrives) {
+        SetOppQuickness(&opponent, in.ConsumeIntegralInRange<int>(1, 100));
+        SetOppAggression(&opponent, in.ConsumeIntegralInRange<int>(1, 100));
+        opponent.mode = static_cast<OpponentMode>(in.ConsumeIntegralInRange<std::int16_t>(0, 3));
+        opponent.coastDeceleration = in.ConsumeIntegralInRange<std::int32_t>(0, MaxPuckSpeed);
+        opponent.guardPoint = {Coordinate(in, -PaddleLimitX, PaddleLimitX),
+                               Coordinate(in, PaddleNearY, PaddleBackY)};
+        opponent.randomState = in.ConsumeIntegral<std::uint32_t>();
     }
+    SoundEvents heard;
+    SoundEvents heardAgain;
 
     const int ticks = in.ConsumeIntegralInRange<int>(1, MostTicks);
     for (int tick = 0; tick < ticks; ++tick) {
         table.tickElapsedMs =
             in.ConsumeIntegralInRange<std::uint16_t>(MinTickInterval, MaxTickInterval);
         MovePaddle(in, &table.playerPaddle, -PaddleBackY, -PaddleNearY);
-        if (opponent) {
-            RunOpponent(&table);
+        if (opponentDrives) {
+            RunOpponent(&opponent, &table);
             FUZZ_CHECK(WithinLimits(table.computerPaddle, PaddleNearY, PaddleBackY));
         } else {
             MovePaddle(in, &table.computerPaddle, PaddleNearY, PaddleBackY);
         }
         const Match before = table;
-        StepPhysics(&table, &puck);
+        StepPhysics(&table, &puck, &heard);
         CheckStep(before, table);
 
         // The same state steps the same way: nothing in the step reads stale memory.
         Match again = before;
-        StepPhysics(&again, &again.puck);
+        StepPhysics(&again, &again.puck, &heardAgain);
         FUZZ_CHECK(SameBody(again.puck, puck));
+        FUZZ_CHECK(heardAgain == heard);
         stepBefore = nullptr;
 
         if (puck.speed < 0 || puck.goal != 0) {

@@ -9,15 +9,7 @@
 #include "sim/match.h"
 #include "sim/table_geometry.h"
 
-OpponentMode opponentMode = OpponentMode::Idle;
-std::int32_t coastDeceleration = 0;
-TablePoint guardPoint = {0, 0};
-std::uint32_t opponentRandomState = 1;
-
 namespace {
-
-std::int16_t oppQuickness = 50;
-std::int16_t oppAggression = 50;
 
 // The puck is in the computer's zone beyond this y.
 constexpr std::int32_t ZoneThreshold = 320000;
@@ -41,10 +33,10 @@ bool PuckInZone(const Match* match)
 }
 
 // About (100 - aggressiveness) % of draws succeed; the threshold rounds half away from zero.
-bool RetreatDraw()
+bool RetreatDraw(Opponent* opponent)
 {
-    const std::int32_t threshold = ((100 - oppAggression) * RandomMax + 50) / 100;
-    return DrawOpponentRandom() < threshold;
+    const std::int32_t threshold = ((100 - opponent->aggression) * RandomMax + 50) / 100;
+    return DrawOpponentRandom(opponent) < threshold;
 }
 
 std::int16_t Elapsed(const Match* match)
@@ -52,19 +44,19 @@ std::int16_t Elapsed(const Match* match)
     return static_cast<std::int16_t>(match->tickElapsedMs);
 }
 
-void ChooseGuardPoint()
+void ChooseGuardPoint(Opponent* opponent)
 {
-    const std::int32_t r = DrawOpponentRandom();
+    const std::int32_t r = DrawOpponentRandom(opponent);
     const std::int32_t depth =
-        LongMulDiv(LongMulDiv(r, GuardDepthRange, RandomMax), oppAggression, 100);
-    guardPoint = {0, PaddleBackY - depth};
+        LongMulDiv(LongMulDiv(r, GuardDepthRange, RandomMax), opponent->aggression, 100);
+    opponent->guardPoint = {0, PaddleBackY - depth};
 }
 
-void SteerPaddle(Match* match, std::int32_t targetX, std::int32_t targetY)
+void SteerPaddle(Opponent* opponent, Match* match, std::int32_t targetX, std::int32_t targetY)
 {
     Body* paddle = &match->computerPaddle;
     const std::int32_t ms = Elapsed(match);
-    const std::int32_t q = oppQuickness;
+    const std::int32_t q = opponent->quickness;
     const std::int32_t topSpeed = std::max(q * FullTopSpeed / 100, BaseTopSpeed);
 
     std::int32_t wantX = targetX - paddle->x;
@@ -111,7 +103,7 @@ void SteerPaddle(Match* match, std::int32_t targetX, std::int32_t targetY)
     paddle->angle = angle;
 }
 
-void ChasePuck(Match* match)
+void ChasePuck(Opponent* opponent, Match* match)
 {
     std::int32_t targetX = std::clamp(match->puck.x, -ChaseLimitX, ChaseLimitX);
     std::int32_t targetY = std::clamp(match->puck.y, PaddleNearY, ChaseBackY);
@@ -120,34 +112,34 @@ void ChasePuck(Match* match)
         targetX /= 2;
         targetY = std::min((targetY + TableHalfLength) / 2, PaddleBackY);
     }
-    SteerPaddle(match, targetX, targetY);
+    SteerPaddle(opponent, match, targetX, targetY);
 }
 
-void MoveToGuardPoint(Match* match)
+void MoveToGuardPoint(Opponent* opponent, Match* match)
 {
-    SteerPaddle(match, std::clamp(guardPoint.x, -PaddleLimitX, PaddleLimitX),
-                std::clamp(guardPoint.y, PaddleNearY, PaddleBackY));
+    SteerPaddle(opponent, match, std::clamp(opponent->guardPoint.x, -PaddleLimitX, PaddleLimitX),
+                std::clamp(opponent->guardPoint.y, PaddleNearY, PaddleBackY));
 }
 
-void Retreat(Match* match)
+void Retreat(Opponent* opponent, Match* match)
 {
-    ChooseGuardPoint();
-    MoveToGuardPoint(match);
-    opponentMode = OpponentMode::Guard;
+    ChooseGuardPoint(opponent);
+    MoveToGuardPoint(opponent, match);
+    opponent->mode = OpponentMode::Guard;
 }
 
-void CoastPaddle(Match* match)
+void CoastPaddle(Opponent* opponent, Match* match)
 {
     Body* paddle = &match->computerPaddle;
-    if (coastDeceleration == 0) {
-        coastDeceleration =
-            static_cast<std::int32_t>(std::int64_t{paddle->speed} * oppQuickness / 100);
+    if (opponent->coastDeceleration == 0) {
+        opponent->coastDeceleration =
+            static_cast<std::int32_t>(std::int64_t{paddle->speed} * opponent->quickness / 100);
         // A slow paddle would otherwise shed nothing and coast for ever.
-        if (coastDeceleration == 0) {
-            coastDeceleration = minimumSpeed;
+        if (opponent->coastDeceleration == 0) {
+            opponent->coastDeceleration = minimumSpeed;
         }
     }
-    paddle->speed -= coastDeceleration;
+    paddle->speed -= opponent->coastDeceleration;
     if (paddle->speed < minimumSpeed) {
         paddle->speed = 0;
         return;
@@ -158,10 +150,10 @@ void CoastPaddle(Match* match)
     paddle->nextY = std::clamp(paddle->y + ScaledSin(paddle->angle, c), PaddleNearY, PaddleBackY);
 }
 
-void StartCoast(Match* match)
+void StartCoast(Opponent* opponent, Match* match)
 {
-    CoastPaddle(match);
-    opponentMode = OpponentMode::Coast;
+    CoastPaddle(opponent, match);
+    opponent->mode = OpponentMode::Coast;
 }
 
 // The puck's return is not worth chasing: the paddle hit it, it left the zone, or it flies fast
@@ -174,12 +166,12 @@ bool GiveUp(const Match* match)
            (puck.y < paddle.y - ZoneThreshold && puck.angle > 180 && puck.speed > GiveUpPuckSpeed);
 }
 
-void RunIdle(Match* match)
+void RunIdle(Opponent* opponent, Match* match)
 {
     if (GoalPending(match)) {
         // The player has scored: retreat at once; otherwise now and then.
-        if (match->puck.goal == ComputerGoal || RetreatDraw()) {
-            Retreat(match);
+        if (match->puck.goal == ComputerGoal || RetreatDraw(opponent)) {
+            Retreat(opponent, match);
         }
         return;
     }
@@ -195,110 +187,100 @@ void RunIdle(Match* match)
         }
     }
     if (match->serveDelay == 0) {
-        ChasePuck(match);
-        opponentMode = OpponentMode::Attack;
+        ChasePuck(opponent, match);
+        opponent->mode = OpponentMode::Attack;
     }
 }
 
-void RunAttack(Match* match)
+void RunAttack(Opponent* opponent, Match* match)
 {
     if (GoalPending(match)) {
-        StartCoast(match);
+        StartCoast(opponent, match);
     } else if (GiveUp(match)) {
-        if (RetreatDraw()) {
-            Retreat(match);
+        if (RetreatDraw(opponent)) {
+            Retreat(opponent, match);
         } else {
-            StartCoast(match);
+            StartCoast(opponent, match);
         }
     } else {
-        ChasePuck(match);
+        ChasePuck(opponent, match);
     }
 }
 
-void RunGuard(Match* match)
+void RunGuard(Opponent* opponent, Match* match)
 {
     if (!GoalPending(match) && PuckInZone(match)) {
-        ChasePuck(match);
-        opponentMode = OpponentMode::Attack;
+        ChasePuck(opponent, match);
+        opponent->mode = OpponentMode::Attack;
         return;
     }
-    MoveToGuardPoint(match);
+    MoveToGuardPoint(opponent, match);
     if (match->computerPaddle.speed < minimumSpeed) {
-        opponentMode = OpponentMode::Idle;
+        opponent->mode = OpponentMode::Idle;
     }
 }
 
-void RunCoast(Match* match)
+void RunCoast(Opponent* opponent, Match* match)
 {
     if (match->computerPaddle.speed < minimumSpeed) {
-        coastDeceleration = 0;
-        opponentMode = OpponentMode::Idle;
+        opponent->coastDeceleration = 0;
+        opponent->mode = OpponentMode::Idle;
         return;
     }
-    CoastPaddle(match);
+    CoastPaddle(opponent, match);
 }
 
 }  // namespace
 
-std::int16_t DrawOpponentRandom()
+std::int16_t DrawOpponentRandom(Opponent* opponent)
 {
-    opponentRandomState = opponentRandomState * 214013u + 2531011u;
-    return static_cast<std::int16_t>((opponentRandomState >> 16) & 0x7FFF);
+    opponent->randomState = opponent->randomState * 214013u + 2531011u;
+    return static_cast<std::int16_t>((opponent->randomState >> 16) & 0x7FFF);
 }
 
-void RunOpponent(Match* match)
+void RunOpponent(Opponent* opponent, Match* match)
 {
     // Speeds come out as length / ms: a match that has not accepted a tick yet has no interval.
     if (Elapsed(match) <= 0) {
         match->computerPaddle.hitPuck = false;
         return;
     }
-    switch (opponentMode) {
+    switch (opponent->mode) {
         case OpponentMode::Idle:
-            RunIdle(match);
+            RunIdle(opponent, match);
             break;
         case OpponentMode::Attack:
-            RunAttack(match);
+            RunAttack(opponent, match);
             break;
         case OpponentMode::Guard:
-            RunGuard(match);
+            RunGuard(opponent, match);
             break;
         case OpponentMode::Coast:
-            RunCoast(match);
+            RunCoast(opponent, match);
             break;
     }
     match->computerPaddle.hitPuck = false;
 }
 
-bool OpponentWaiting(const Match* match)
+bool OpponentWaiting(const Opponent& opponent, const Match* match)
 {
-    return opponentMode == OpponentMode::Idle && !GoalPending(match) && !PuckInZone(match);
+    return opponent.mode == OpponentMode::Idle && !GoalPending(match) && !PuckInZone(match);
 }
 
-int SetOppQuickness(int value)
+bool SetOppQuickness(Opponent* opponent, int value)
 {
     if (value < 1 || value > 100) {
-        return 0;
+        return false;
     }
-    oppQuickness = static_cast<std::int16_t>(value);
-    return 1;
+    opponent->quickness = static_cast<std::int16_t>(value);
+    return true;
 }
 
-int SetOppAggression(int value)
+bool SetOppAggression(Opponent* opponent, int value)
 {
     if (value < 1 || value > 100) {
-        return 0;
+        return false;
     }
-    oppAggression = static_cast<std::int16_t>(value);
-    return 1;
-}
-
-int GetOppQuickness()
-{
-    return oppQuickness;
-}
-
-int GetOppAggression()
-{
-    return oppAggression;
+    opponent->aggression = static_cast<std::int16_t>(value);
+    return true;
 }

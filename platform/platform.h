@@ -160,7 +160,6 @@ HGLOBAL LoadResource(HINSTANCE instance, HRSRC resource);
 const void* LockResource(HGLOBAL resource);
 BOOL GlobalUnlock(HGLOBAL resource);
 BOOL FreeResource(HGLOBAL resource);
-DWORD SizeofResource(HINSTANCE instance, HRSRC resource);
 HICON LoadIcon(HINSTANCE instance, const char* name);
 
 // --- System, time, sound, help (platform/system.cpp) ---

@@ -80,12 +80,6 @@ BOOL FreeResource(HGLOBAL resource)
     return Loaded().erase(Key(resource)) == 1 ? FALSE : TRUE;
 }
 
-DWORD SizeofResource(HINSTANCE, HRSRC resource)
-{
-    const RawResource* raw = RawAt(reinterpret_cast<std::uintptr_t>(resource));
-    return raw != nullptr ? static_cast<DWORD>(raw->data.size()) : 0;
-}
-
 int LoadedResourceCount()
 {
     return static_cast<int>(Loaded().size());

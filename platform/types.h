@@ -134,14 +134,10 @@ constexpr BYTE GetBValue(COLORREF c)
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
 // Messages.
-constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_MOVE = 0x0003;
 constexpr UINT WM_SIZE = 0x0005;
-constexpr UINT WM_SETFOCUS = 0x0007;
-constexpr UINT WM_KILLFOCUS = 0x0008;
-constexpr UINT WM_SETTEXT = 0x000C;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
@@ -149,8 +145,6 @@ constexpr UINT WM_QUIT = 0x0012;
 // The session ends (wParam TRUE): the process goes without its windows being destroyed.
 constexpr UINT WM_ENDSESSION = 0x0016;
 constexpr UINT WM_KEYDOWN = 0x0100;
-constexpr UINT WM_KEYUP = 0x0101;
-constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;
@@ -173,7 +167,6 @@ constexpr WPARAM MK_LBUTTON = 0x0001;
 constexpr WPARAM MK_RBUTTON = 0x0002;
 
 // Virtual keys the dialogs and the main window react to; letters are their capitals' codes.
-constexpr WPARAM VK_TAB = 0x09;
 constexpr WPARAM VK_RETURN = 0x0D;
 constexpr WPARAM VK_PAUSE = 0x13;
 constexpr WPARAM VK_ESCAPE = 0x1B;
@@ -191,15 +184,10 @@ constexpr UINT PM_NOYIELD = 0x0002;  // an empty queue returns at once, without 
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
 constexpr DWORD WS_POPUP = 0x80000000;
 constexpr DWORD WS_CHILD = 0x40000000;
-constexpr DWORD WS_MINIMIZE = 0x20000000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
-constexpr DWORD WS_DISABLED = 0x08000000;
-constexpr DWORD WS_MAXIMIZE = 0x01000000;
 constexpr DWORD WS_CAPTION = 0x00C00000;
 constexpr DWORD WS_BORDER = 0x00800000;
 constexpr DWORD WS_DLGFRAME = 0x00400000;
-constexpr DWORD WS_VSCROLL = 0x00200000;
-constexpr DWORD WS_HSCROLL = 0x00100000;
 constexpr DWORD WS_SYSMENU = 0x00080000;
 constexpr DWORD WS_THICKFRAME = 0x00040000;
 constexpr DWORD WS_GROUP = 0x00020000;
@@ -218,7 +206,6 @@ constexpr DWORD SS_CENTER = 0x0001;
 constexpr DWORD SS_RIGHT = 0x0002;
 constexpr DWORD ES_LEFT = 0x0000;
 constexpr DWORD BS_PUSHBUTTON = 0x0000;
-constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
 constexpr DWORD SBS_HORZ = 0x0000;
 
 // ShowWindow.
@@ -238,7 +225,6 @@ constexpr UINT MF_GRAYED = 0x0001;
 constexpr UINT MF_DISABLED = 0x0002;
 constexpr UINT MF_CHECKED = 0x0008;
 constexpr UINT MF_POPUP = 0x0010;
-constexpr UINT MF_SEPARATOR = 0x0800;
 constexpr UINT MF_HILITE = 0x0080;
 
 // Command numbers of the standard dialog buttons.
@@ -303,23 +289,16 @@ extern const char* const IDC_WAIT;
 constexpr DWORD WF_PMODE = 0x0001;
 constexpr DWORD WF_CPU286 = 0x0002;
 constexpr DWORD WF_CPU386 = 0x0004;
-constexpr DWORD WF_CPU486 = 0x0008;
 constexpr DWORD WF_ENHANCED = 0x0020;
 
 // Help.
-constexpr UINT HELP_CONTEXT = 0x0001;
 constexpr UINT HELP_QUIT = 0x0002;
 constexpr UINT HELP_INDEX = 0x0003;
 
 // Sound.
-constexpr UINT SND_SYNC = 0x0000;
 constexpr UINT SND_ASYNC = 0x0001;
-constexpr UINT SND_NODEFAULT = 0x0002;
 constexpr UINT SND_MEMORY = 0x0004;
-constexpr DWORD WAVECAPS_PITCH = 0x0001;
-constexpr DWORD WAVECAPS_PLAYBACKRATE = 0x0002;
 constexpr DWORD WAVECAPS_VOLUME = 0x0004;
-constexpr DWORD WAVECAPS_LRVOLUME = 0x0008;
 constexpr DWORD WAVECAPS_SYNC = 0x0010;
 constexpr UINT MMSYSERR_NOERROR = 0;
 constexpr UINT MMSYSERR_BADDEVICEID = 2;
@@ -336,7 +315,6 @@ struct WAVEOUTCAPS {
 
 // Colour chooser.
 constexpr DWORD CC_RGBINIT = 0x0001;
-constexpr DWORD CC_FULLOPEN = 0x0002;
 constexpr DWORD CC_ENABLEHOOK = 0x0010;
 
 struct CHOOSECOLOR {

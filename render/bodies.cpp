@@ -111,7 +111,7 @@ void DrawBody(GameTable* table, int index, Body* body)
     body->redraw = false;
 }
 
-void DrawScoreMark(HDC hdc, int n, BOOL computerSide, GameTable* table)
+void DrawScoreMark(HDC hdc, int n, ScoreSide side, GameTable* table)
 {
     // Mark n lies k mark sizes along the row: one mark per two sizes, in groups of five with
     // one extra gap after every fifth.
@@ -120,7 +120,7 @@ void DrawScoreMark(HDC hdc, int n, BOOL computerSide, GameTable* table)
     constexpr std::int32_t InnerX = TableHalfWidth + ScoreMarkInset;
     constexpr std::int32_t OuterX = TableHalfWidth + WallThickness - ScoreMarkInset;
     constexpr std::int32_t EndY = TableHalfLength - ScoreMarkInset;
-    if (computerSide) {
+    if (side == ScoreSide::Computer) {
         DrawTablePolygon(hdc, -OuterX, MarkY(EndY - ScoreMarkSize, -ScoreMarkSize, k), WallHeight,
                          -InnerX, MarkY(EndY, -ScoreMarkSize, k), WallHeight, color, table);
     } else {
@@ -139,14 +139,15 @@ void PaintTable(HDC hdc, std::int16_t x, std::int16_t y, GameTable* table)
         return;
     }
     for (int n = 1; n <= table->match.scores[0]; ++n) {
-        DrawScoreMark(hdc, n, FALSE, table);
+        DrawScoreMark(hdc, n, ScoreSide::Player, table);
     }
     for (int n = 1; n <= table->match.scores[1]; ++n) {
-        DrawScoreMark(hdc, n, TRUE, table);
+        DrawScoreMark(hdc, n, ScoreSide::Computer, table);
     }
 }
 
-void RedrawScene(ColorScheme* colors, BOOL copyToBackground, BOOL skipBlack, GameTable* table)
+void RedrawScene(ColorScheme* colors, BackgroundCopy background, BlackElements black,
+                 GameTable* table)
 {
     table->colors = colors;
     Surface* frame = table->frameSurface;
@@ -159,8 +160,8 @@ void RedrawScene(ColorScheme* colors, BOOL copyToBackground, BOOL skipBlack, Gam
         SelectObject(frame->dc, oldBrush);
         DeleteObject(brush);
     }
-    DrawStaticScene(table, skipBlack);
-    if (copyToBackground && table->backgroundSurface != nullptr) {
+    DrawStaticScene(table, black);
+    if (background == BackgroundCopy::Refresh && table->backgroundSurface != nullptr) {
         BlitSurface(table->backgroundSurface->dc, 0, 0, 0, 0, frame);
     }
     if (table->puckBrush != nullptr) {
@@ -171,10 +172,10 @@ void RedrawScene(ColorScheme* colors, BOOL copyToBackground, BOOL skipBlack, Gam
     }
     table->puckBrush = CreateSolidBrush(colors->puckColor);
     table->paddleBrush = CreateSolidBrush(colors->paddleColor);
-    if (!(skipBlack && colors->puckColor == 0)) {
+    if (!(black == BlackElements::Skipped && colors->puckColor == 0)) {
         DrawPuck(&table->match.puck, table);
     }
-    if (!(skipBlack && colors->paddleColor == 0)) {
+    if (!(black == BlackElements::Skipped && colors->paddleColor == 0)) {
         DrawPaddle(&table->match.playerPaddle, table);
         DrawPaddle(&table->match.computerPaddle, table);
     }

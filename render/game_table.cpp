@@ -29,10 +29,30 @@ void FreeSurface(Surface* surface)
     }
 }
 
+void FillFrame(HDC frame, std::int16_t width, std::int16_t height, COLORREF color)
+{
+    HBRUSH brush = CreateSolidBrush(color);
+    HBRUSH oldBrush = SelectObject(frame, brush);
+    PatBlt(frame, 0, 0, width, height, PATCOPY);
+    SelectObject(frame, oldBrush);
+    DeleteObject(brush);
+}
+
+// The view from the table's angle and distance, scaled and centred to the client.
+void SetUpProjection(GameTable* table, std::int16_t width, std::int16_t height)
+{
+    table->centerX = static_cast<std::int16_t>(width / 2);
+    for (int i = 0; i < 16; ++i) {
+        table->viewMatrix[i] = i % 5 == 0 ? 1.0 : 0.0;
+    }
+    BuildViewMatrix(table->viewDistance, table->viewAngle, table->viewMatrix, table->fixedMatrix);
+    FitTableToClient(table, width, height);
+}
+
 }  // namespace
 
 GameTable* BuildGameTable(HDC hdc, std::int16_t width, std::int16_t height, std::int16_t viewAngle,
-                          std::int32_t viewDistance, BOOL preview, ColorScheme* colors,
+                          std::int32_t viewDistance, TableKind kind, ColorScheme* colors,
                           GameTable* table)
 {
     // Every field starts at zero: the bodies, the counters, the owned handles, and the
@@ -44,7 +64,6 @@ GameTable* BuildGameTable(HDC hdc, std::int16_t width, std::int16_t height, std:
     table->match.pointsToWin =
         static_cast<std::int16_t>(ReadIntSettingAtMost("PointsToWin", 11, INT16_MAX));
     table->colors = colors;
-    table->match.timeIncrement = static_cast<std::int16_t>(ReadIntSetting("TimeIncrement", 0));
 
     // A client with no area has nothing to show and no scale to project with.
     if (width <= 0 || height <= 0) {
@@ -55,25 +74,15 @@ GameTable* BuildGameTable(HDC hdc, std::int16_t width, std::int16_t height, std:
     if (table->frameSurface == nullptr || table->frameSurface->bitmap == nullptr) {
         return table;
     }
-    if (!preview) {
+    if (kind == TableKind::Main) {
         table->backgroundSurface = NewSurface(hdc, width, height);
     }
 
     HDC frame = table->frameSurface->dc;
-    HBRUSH brush = CreateSolidBrush(colors->backgroundColor);
-    HBRUSH oldBrush = SelectObject(frame, brush);
-    PatBlt(frame, 0, 0, width, height, PATCOPY);
-    SelectObject(frame, oldBrush);
-    DeleteObject(brush);
+    FillFrame(frame, width, height, colors->backgroundColor);
+    SetUpProjection(table, width, height);
 
-    table->centerX = static_cast<std::int16_t>(width / 2);
-    for (int i = 0; i < 16; ++i) {
-        table->viewMatrix[i] = i % 5 == 0 ? 1.0 : 0.0;
-    }
-    BuildViewMatrix(viewDistance, viewAngle, table->viewMatrix, table->fixedMatrix);
-    FitTableToClient(table, width, height);
-
-    DrawStaticScene(table, FALSE);
+    DrawStaticScene(table, BlackElements::Drawn);
     if (table->backgroundSurface != nullptr) {
         BlitSurface(table->backgroundSurface->dc, 0, 0, 0, 0, table->frameSurface);
     }

@@ -14,6 +14,8 @@ struct ColorScheme;
 struct FixedRatio {
     std::int32_t numerator;
     std::int32_t denominator;
+
+    bool operator==(const FixedRatio&) const = default;
 };
 
 // The table holds the match it shows; the simulation and the opponent are given only the match.
@@ -29,14 +31,10 @@ struct GameTable {
     std::int32_t viewDistance;
     double viewMatrix[16];
     FixedRatio fixedMatrix[16];
-    double screenScale;
     FixedRatio screenRatio;
     std::int16_t centerX;
     std::int16_t centerY;
-    POINT lastPoint;
     ColorScheme* colors;
-    double topExtent;
-    double bottomExtent;
 };
 
 // Releases what the table owns; the owner frees the record itself.

@@ -143,16 +143,13 @@ void FitTableToClient(GameTable* table, std::int16_t width, std::int16_t height)
     constexpr std::int32_t OuterY = TableHalfLength + WallThickness;
     TransformPointDouble(table->viewMatrix, -OuterX, OuterY, WallHeight, &x, &y, &z);
     const double bU = y / z;
-    table->topExtent = bU;
     TransformPointDouble(table->viewMatrix, OuterX, -OuterY, -WallHeight, &x, &y, &z);
     const double aL = x / z;
     const double bL = y / z;
-    table->bottomExtent = bL;
 
     const double across = width / (2.0 * aL);
     const double down = height / (bU - bL);
     const double s = (across < down ? across : down) * 0.98;
-    table->screenScale = s;
 
     const std::int16_t t1 = Low16(TruncTo32(bU * s));
     const std::int16_t t2 = Low16(TruncTo32(bL * s));
@@ -180,6 +177,5 @@ POINT ProjectPoint(GameTable* table, std::int32_t x, std::int32_t y, std::int32_
     const std::int32_t qy = LongProductRatio(ey, s.numerator, ez, s.denominator);
     const std::int16_t sx = Low16(table->centerX + Low16(qx));
     const std::int16_t sy = Low16(table->centerY - Low16(qy));
-    table->lastPoint = POINT{sx, sy};
-    return table->lastPoint;
+    return POINT{sx, sy};
 }

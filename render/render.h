@@ -18,17 +18,26 @@ void TransformPointFixed(const FixedRatio fixedMatrix[16], std::int32_t x, std::
 void FitTableToClient(GameTable* table, std::int16_t width, std::int16_t height);
 POINT ProjectPoint(GameTable* table, std::int32_t x, std::int32_t y, std::int32_t z);
 
+// Whether elements coloured black are drawn. The recolouring probe paints one element at a time
+// in white on black and leaves the black ones out.
+enum class BlackElements { Drawn, Skipped };
+// Whether a redraw of the scene also refreshes the background surface the bodies are erased to.
+enum class BackgroundCopy { Keep, Refresh };
+// A preview table has no background surface.
+enum class TableKind { Main, Preview };
+enum class ScoreSide { Player, Computer };
+
 // --- Static scene ---
 void DrawTablePolygon(HDC hdc, std::int32_t x1, std::int32_t y1, std::int32_t z1, std::int32_t x2,
                       std::int32_t y2, std::int32_t z2, COLORREF color, GameTable* table);
-void DrawStaticScene(GameTable* table, BOOL skipBlack);
+void DrawStaticScene(GameTable* table, BlackElements black);
 void BuildClipRegion(GameTable* table);
 
 // --- Building ---
 // Fills the caller's record and returns it. A table whose frame surface could not be made
 // (see TableIsUsable) must not be drawn into or projected with.
 GameTable* BuildGameTable(HDC hdc, std::int16_t width, std::int16_t height, std::int16_t viewAngle,
-                          std::int32_t viewDistance, BOOL preview, ColorScheme* colors,
+                          std::int32_t viewDistance, TableKind kind, ColorScheme* colors,
                           GameTable* table);
 // True when the build got as far as a frame surface with a bitmap and a projection.
 bool TableIsUsable(const GameTable* table);
@@ -38,6 +47,7 @@ RECT ProjectDisc(GameTable* table, std::int32_t x, std::int32_t y, std::int32_t 
 void ErasePuck(Body* body, GameTable* table);
 void EraseBody(GameTable* table, int index, Body* body);
 void DrawBody(GameTable* table, int index, Body* body);
-void DrawScoreMark(HDC hdc, int n, BOOL computerSide, GameTable* table);
+void DrawScoreMark(HDC hdc, int n, ScoreSide side, GameTable* table);
 void PaintTable(HDC hdc, std::int16_t x, std::int16_t y, GameTable* table);
-void RedrawScene(ColorScheme* colors, BOOL copyToBackground, BOOL skipBlack, GameTable* table);
+void RedrawScene(ColorScheme* colors, BackgroundCopy background, BlackElements black,
+                 GameTable* table);

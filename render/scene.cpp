@@ -8,9 +8,6 @@
 
 namespace {
 
-// The four projected corners, and a fifth to close an outline.
-POINT corners[5];
-
 struct Piece {
     std::int32_t x1, y1, z1;
     std::int32_t x2, y2, z2;
@@ -65,6 +62,8 @@ const Piece pieces[27] = {
 void DrawTablePolygon(HDC hdc, std::int32_t x1, std::int32_t y1, std::int32_t z1, std::int32_t x2,
                       std::int32_t y2, std::int32_t z2, COLORREF color, GameTable* table)
 {
+    // The four projected corners, and a fifth to close an outline.
+    POINT corners[5];
     if (x1 == x2) {
         corners[0] = ProjectPoint(table, x1, y1, z1);
         corners[1] = ProjectPoint(table, x1, y2, z1);
@@ -114,12 +113,12 @@ void DrawTablePolygon(HDC hdc, std::int32_t x1, std::int32_t y1, std::int32_t z1
     }
 }
 
-void DrawStaticScene(GameTable* table, BOOL skipBlack)
+void DrawStaticScene(GameTable* table, BlackElements black)
 {
     HDC dc = table->frameSurface->dc;
     for (const Piece& p : pieces) {
         const COLORREF color = table->colors->*p.color;
-        if (skipBlack && color == 0) {
+        if (black == BlackElements::Skipped && color == 0) {
             continue;
         }
         DrawTablePolygon(dc, p.x1, p.y1, p.z1, p.x2, p.y2, p.z2, color, table);

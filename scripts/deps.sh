@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-multimedia-dev libgl-dev xvfb xauth xdotool imagemagick
-          clang-14 libclang-rt-14-dev
+          clang-14 libclang-rt-14-dev clang-tidy clang-format
           x11-utils python3 desktop-file-utils openbox
           appstream lintian mandoc groff-base dpkg-dev
           pulseaudio pulseaudio-utils sox locales libc-l10n)

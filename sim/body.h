@@ -32,4 +32,6 @@ struct Segment {
     std::int32_t y;
     std::int32_t length;
     std::int16_t angle;
+
+    bool operator==(const Segment&) const = default;
 };

@@ -3,7 +3,6 @@
 
 #include "sim/fixed_point.h"
 #include "sim/physics.h"
-#include "sim/physics_internal.h"
 #include "sim/table_geometry.h"
 
 namespace {
@@ -48,7 +47,6 @@ bool StrikePuck(Segment* motion, Body* paddle, std::int32_t px, std::int32_t py,
         AddToTravel(travel, motion->length - before, subSteps);
     }
     paddle->hitPuck = true;
-    StartContactSound(SoundEffect::PaddleHit);
     return true;
 }
 
@@ -70,7 +68,6 @@ bool PushPuckOut(Segment* motion, Body* paddle, std::int32_t px, std::int32_t py
         AddToTravel(travel, motion->length - before, subSteps);
     }
     paddle->hitPuck = true;
-    StartContactSound(SoundEffect::PaddleHit);
     return true;
 }
 

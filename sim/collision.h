@@ -15,14 +15,14 @@ constexpr std::int32_t NoContact = 2000000000;
 // Strike of the moving puck (motion M, positive length) by a paddle standing at (px, py) in this
 // sub-step that moves moveLength at moveAngle over the whole tick of subSteps sub-steps. On a
 // contact: moves M to it, mirrors its direction in the paddle's surface, takes 1/12 of the
-// per-tick travel, adds the paddle's motion, marks hitPuck, starts PaddleHit; returns true.
+// per-tick travel, adds the paddle's motion, marks hitPuck; returns true.
 bool StrikePuck(Segment* motion, Body* paddle, std::int32_t px, std::int32_t py,
                 std::uint32_t moveLength, std::int16_t moveAngle, std::int16_t subSteps,
                 std::int32_t* travel);
 
 // After the puck's free move: pushes a puck that lies within ContactDistance of the paddle's
 // centre straight away to PushOutDistance; a paddle that moved in this tick also gives it that
-// depth as motion. Marks hitPuck and starts PaddleHit; returns true when it acted.
+// depth as motion. Marks hitPuck; returns true when it acted.
 bool PushPuckOut(Segment* motion, Body* paddle, std::int32_t px, std::int32_t py,
                  std::uint32_t moveLength, std::int16_t subSteps, std::int32_t* travel);
 

@@ -111,7 +111,7 @@ std::int16_t AsinOfRatio(std::int32_t a, std::int32_t b)
     } else if (k > 1000) {
         k = 1000;
     }
-    return asinTable[k];
+    return angleTables.asinTable[k];
 }
 
 std::int16_t VectorAngle(std::int32_t dx, std::int32_t dy, std::uint32_t* length)

@@ -1,5 +1,5 @@
 // Integer arithmetic shared by the simulation and the projection: scaled products, roots,
-// lengths, directions, and the sine, cosine and arcsine tables built once at start-up.
+// lengths, directions, and the sine, cosine and arcsine tables built once before main.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +7,21 @@
 // Sines and cosines are held times this factor.
 constexpr std::int32_t TrigScale = 100000;
 
-// Filled by BuildAngleTables, read-only afterwards. Angles are whole degrees 0..359 from +x
-// toward +y; asinTable[k] is the arcsine of (k - 500) / 500, wrapped to 0..90 or 270..359.
-extern std::int32_t sinTable[360];
-extern std::int32_t cosTable[360];
-extern std::int16_t asinTable[1001];
 // A speed below this (units per ms) counts as stopped.
-extern std::int32_t minimumSpeed;
+constexpr std::int32_t minimumSpeed = 1;
+
+// Angles are whole degrees 0..359 from +x toward +y; asinTable[k] is the arcsine of
+// (k - 500) / 500, wrapped to 0..90 or 270..359.
+struct AngleTables {
+    std::int32_t sinTable[360];
+    std::int32_t cosTable[360];
+    std::int16_t asinTable[1001];
+};
+
+// Works the tables out in floating point: the only floating point the simulation uses.
+AngleTables BuildAngleTables();
+// Built once, before main, and never changed.
+extern const AngleTables angleTables;
 
 // None of these check their arguments: divisors are the caller's duty. The small ones are
 // inline: they run many times in every pass of the contact loop.
@@ -40,12 +48,12 @@ inline std::int16_t AddAngles(std::int16_t a, std::int16_t b)
 // r * sin(angle) and r * cos(angle), truncated toward zero.
 inline std::int32_t ScaledSin(std::int16_t angle, std::int32_t r)
 {
-    return LongMulDiv(r, sinTable[AddAngles(angle, 0)], TrigScale);
+    return LongMulDiv(r, angleTables.sinTable[AddAngles(angle, 0)], TrigScale);
 }
 
 inline std::int32_t ScaledCos(std::int16_t angle, std::int32_t r)
 {
-    return LongMulDiv(r, cosTable[AddAngles(angle, 0)], TrigScale);
+    return LongMulDiv(r, angleTables.cosTable[AddAngles(angle, 0)], TrigScale);
 }
 
 // Newton's root: below 13 rounded, above the floor except that n^2 - 1 mostly gives n.
@@ -61,5 +69,3 @@ std::int16_t AsinOfRatio(std::int32_t a, std::int32_t b);
 // Direction of (dx, dy), 0 for a zero vector; stores the length when asked.
 std::int16_t VectorAngle(std::int32_t dx, std::int32_t dy, std::uint32_t* length = nullptr);
 std::uint32_t PointDistance(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
-// Fills the three tables and minimumSpeed; called once at start-up before any table exists.
-void BuildAngleTables();

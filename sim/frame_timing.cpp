@@ -3,23 +3,8 @@
 
 #include "sim/match.h"
 
-namespace {
-
-std::uint32_t (*tickClock)() = nullptr;
-
-}  // namespace
-
-void SetTickClock(std::uint32_t (*now)())
+int AcceptTick(Match* match, std::uint32_t now)
 {
-    tickClock = now;
-}
-
-int AcceptTick(Match* match)
-{
-    if (tickClock == nullptr) {
-        return 0;
-    }
-    const std::uint32_t now = tickClock();
     // The unsigned difference of the full values stays right across the clock's wrap.
     std::uint32_t elapsed = now - match->lastTickTime;
     if (elapsed < MinTickInterval) {
@@ -35,12 +20,8 @@ int AcceptTick(Match* match)
     return static_cast<int>(elapsed);
 }
 
-void ResumeTickClock(Match* match)
+void ResumeTickClock(Match* match, std::uint32_t now)
 {
-    if (tickClock == nullptr) {
-        return;
-    }
-    const std::uint32_t now = tickClock();
     if (now - match->lastTickTime > MinTickInterval) {
         match->lastTickTime = now - MinTickInterval;
     }

@@ -10,16 +10,15 @@ constexpr std::uint32_t MinTickInterval = 5;
 // A longer interval (a suspended machine, a debugger) plays as one tick of this length.
 constexpr std::uint32_t MaxTickInterval = 250;
 
-// Installs the millisecond clock (a 32-bit count that wraps); the program installs timeGetTime,
-// tests a fake. Without one every offer is refused.
-void SetTickClock(std::uint32_t (*now)());
+// now is the millisecond clock, a 32-bit count that wraps: the program passes timeGetTime(),
+// tests a time of their own.
 
 // Accepts the offered tick when at least MinTickInterval ms have passed since the last accepted
 // one: stores the interval (capped at MaxTickInterval) in tickElapsedMs, moves lastTickTime to
 // now and returns the interval. Returns 0 and changes nothing when it refuses.
-int AcceptTick(Match* match);
+int AcceptTick(Match* match, std::uint32_t now);
 
 // For a match that stood at rest with no ticks offered: the time it stood still is not game
 // time, but the next offer is accepted at once, with an interval of MinTickInterval, as if
 // ticks had gone on all along. Does nothing while the last tick is less than that ago.
-void ResumeTickClock(Match* match);
+void ResumeTickClock(Match* match, std::uint32_t now);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "sim/body.h"
+#include "sim/sound_events.h"
 #include "sim/table_geometry.h"
 
 struct Match;
@@ -14,13 +15,25 @@ constexpr std::int32_t SubStepLength = 125000;
 // Most passes of the contact loop in one sub-step.
 constexpr int ContactLimit = 21;
 
-// Centre distance within which a resting paddle must be drawn again over the puck. The shell
-// works it out when the main window is created (806,101); 0 until then.
-extern std::int32_t overlapDistance;
+// Centre distance within which a resting paddle must be drawn again over the puck: the puck's
+// and a paddle's radius, each times the square root of two, truncated (806,101).
+constexpr std::int32_t overlapDistance = [] {
+    const std::int64_t reach = std::int64_t{PuckRadius} + PaddleRadius;
+    const std::int64_t square = 2 * reach * reach;
+    std::int64_t root = 0;
+    for (std::int64_t bit = std::int64_t{1} << 24; bit != 0; bit >>= 1) {
+        if ((root + bit) * (root + bit) <= square) {
+            root += bit;
+        }
+    }
+    return static_cast<std::int32_t>(root);
+}();
 
 struct TablePoint {
     std::int32_t x;
     std::int32_t y;
+
+    bool operator==(const TablePoint&) const = default;
 };
 
 // Axis-aligned box, borders included.
@@ -32,9 +45,10 @@ struct SweepBox {
 };
 
 // Advances the match's puck by one tick of tickElapsedMs: walls, goals, paddle strikes and
-// push-outs, the new speed, sounds and redraw marks. The paddles' moves from x, y to nextX,
-// nextY must be set. Does nothing unless the match is InPlay with the puck in play.
-void StepPhysics(Match* match, Body* puck);
+// push-outs, the new speed and redraw marks. The paddles' moves from x, y to nextX, nextY must
+// be set. Does nothing unless the match is InPlay with the puck in play. *heard is replaced by
+// the sounds the tick found.
+void StepPhysics(Match* match, Body* puck, SoundEvents* heard);
 
 // Rebounds the motion from the wall when it runs into the wall's face: the motion then starts
 // at the contact point with the rest of its length and the mirrored direction.

@@ -17,88 +17,93 @@ bool Between(std::int32_t v, std::int32_t a, std::int32_t b)
     return std::min(a, b) <= v && v <= std::max(a, b);
 }
 
-}  // namespace
-
-bool IntersectSegments(const Segment& a, TablePoint* point, const Segment& b)
+// Where a level segment h crosses the segment o, o's ends ordered by y.
+bool CrossLevel(TablePoint h0, TablePoint h1, TablePoint o0, TablePoint o1, TablePoint* p)
 {
-    TablePoint a0{a.x, a.y};
-    TablePoint a1 = EndPoint(a);
-    TablePoint b0{b.x, b.y};
-    TablePoint b1 = EndPoint(b);
+    if (o1.y == o0.y || h0.y < o0.y || h0.y > o1.y) {
+        return false;
+    }
+    *p = {o0.x + LongMulDiv(o1.x - o0.x, h0.y - o0.y, o1.y - o0.y), h0.y};
+    return Between(p->x, h0.x, h1.x);
+}
+
+// Where an upright segment v crosses the segment o, o's ends ordered by x.
+bool CrossUpright(TablePoint v0, TablePoint v1, TablePoint o0, TablePoint o1, TablePoint* p)
+{
+    if (o1.x == o0.x || v0.x < o0.x || v0.x > o1.x) {
+        return false;
+    }
+    *p = {v0.x, o0.y + LongMulDiv(o1.y - o0.y, v0.x - o0.x, o1.x - o0.x)};
+    return Between(p->y, v0.y, v1.y);
+}
+
+// Two sloped segments, each with its ends ordered by x: both lines as y = c + slope * x, the
+// slopes over a common denominator.
+bool CrossSloped(TablePoint a0, TablePoint a1, TablePoint b0, TablePoint b1, TablePoint* p)
+{
+    const std::int32_t dax = a1.x - a0.x;
+    std::int32_t day = a1.y - a0.y;
+    const std::int32_t dbx = b1.x - b0.x;
+    std::int32_t dby = b1.y - b0.y;
+    const std::int32_t ca = a1.y - LongMulDiv(day, a1.x, dax);
+    const std::int32_t cb = b1.y - LongMulDiv(dby, b1.x, dbx);
+    std::int32_t denominator = dax;
+    if (dbx < dax) {
+        dby = LongMulDiv(dby, dax, dbx);
+    } else if (dbx > dax) {
+        day = LongMulDiv(day, dbx, dax);
+        denominator = dbx;
+    }
+    if (day == dby) {
+        return false;
+    }
+    const std::int32_t x = LongMulDiv(cb - ca, denominator, day - dby);
+    if (x < a0.x || x > a1.x || x < b0.x || x > b1.x) {
+        return false;
+    }
+    *p = {x, a0.y + LongMulDiv(day, x - a0.x, denominator)};
+    return true;
+}
+
+// Level segments first, with the ends ordered by y; then, with the ends ordered by x, upright
+// ones and last the general case.
+bool FindCrossing(TablePoint a0, TablePoint a1, TablePoint b0, TablePoint b1, TablePoint* p)
+{
     if (a1.y < a0.y) {
         std::swap(a0, a1);
     }
     if (b1.y < b0.y) {
         std::swap(b0, b1);
     }
-    std::int32_t dax = a1.x - a0.x;
-    std::int32_t day = a1.y - a0.y;
-    std::int32_t dbx = b1.x - b0.x;
-    std::int32_t dby = b1.y - b0.y;
-    TablePoint p;
-    if (day == 0) {
-        if (dby == 0 || a0.y < b0.y || a0.y > b1.y) {
-            return false;
-        }
-        p = {b0.x + LongMulDiv(dbx, a0.y - b0.y, dby), a0.y};
-        if (!Between(p.x, a0.x, a1.x)) {
-            return false;
-        }
-    } else if (dby == 0) {
-        if (b0.y < a0.y || b0.y > a1.y) {
-            return false;
-        }
-        p = {a0.x + LongMulDiv(dax, b0.y - a0.y, day), b0.y};
-        if (!Between(p.x, b0.x, b1.x)) {
-            return false;
-        }
-    } else {
-        if (a1.x < a0.x) {
-            std::swap(a0, a1);
-        }
-        if (b1.x < b0.x) {
-            std::swap(b0, b1);
-        }
-        dax = a1.x - a0.x;
-        day = a1.y - a0.y;
-        dbx = b1.x - b0.x;
-        dby = b1.y - b0.y;
-        if (dax == 0) {
-            if (dbx == 0 || a0.x < b0.x || a0.x > b1.x) {
-                return false;
-            }
-            p = {a0.x, b0.y + LongMulDiv(dby, a0.x - b0.x, dbx)};
-            if (!Between(p.y, a0.y, a1.y)) {
-                return false;
-            }
-        } else if (dbx == 0) {
-            if (b0.x < a0.x || b0.x > a1.x) {
-                return false;
-            }
-            p = {b0.x, a0.y + LongMulDiv(day, b0.x - a0.x, dax)};
-            if (!Between(p.y, b0.y, b1.y)) {
-                return false;
-            }
-        } else {
-            // Both lines as y = c + slope * x, the slopes over a common denominator.
-            const std::int32_t ca = a1.y - LongMulDiv(day, a1.x, dax);
-            const std::int32_t cb = b1.y - LongMulDiv(dby, b1.x, dbx);
-            std::int32_t denominator = dax;
-            if (dbx < dax) {
-                dby = LongMulDiv(dby, dax, dbx);
-            } else if (dbx > dax) {
-                day = LongMulDiv(day, dbx, dax);
-                denominator = dbx;
-            }
-            if (day == dby) {
-                return false;
-            }
-            const std::int32_t x = LongMulDiv(cb - ca, denominator, day - dby);
-            if (x < a0.x || x > a1.x || x < b0.x || x > b1.x) {
-                return false;
-            }
-            p = {x, a0.y + LongMulDiv(day, x - a0.x, denominator)};
-        }
+    if (a1.y == a0.y) {
+        return CrossLevel(a0, a1, b0, b1, p);
+    }
+    if (b1.y == b0.y) {
+        return CrossLevel(b0, b1, a0, a1, p);
+    }
+    if (a1.x < a0.x) {
+        std::swap(a0, a1);
+    }
+    if (b1.x < b0.x) {
+        std::swap(b0, b1);
+    }
+    if (a1.x == a0.x) {
+        return CrossUpright(a0, a1, b0, b1, p);
+    }
+    if (b1.x == b0.x) {
+        return CrossUpright(b0, b1, a0, a1, p);
+    }
+    return CrossSloped(a0, a1, b0, b1, p);
+}
+
+}  // namespace
+
+bool IntersectSegments(const Segment& a, TablePoint* point, const Segment& b)
+{
+    // The point is written only when the segments cross.
+    TablePoint p{};
+    if (!FindCrossing({a.x, a.y}, EndPoint(a), {b.x, b.y}, EndPoint(b), &p)) {
+        return false;
     }
     *point = p;
     return true;

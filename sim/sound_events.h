@@ -1,15 +1,12 @@
-// How the physics step asks for sound effects. The shell installs a player that plays the
-// recorded sounds; tests install one that records the calls.
+// The sounds the physics step reports. The step only finds them; the shell decides, by its sound
+// switch, whether to play them.
 #pragma once
 
-#include <cstdint>
+#include <vector>
 
 enum class SoundEffect { PaddleHit, WallHit, PuckGoal };
 
-// The user's sound switch (the Sound menu item), initially 0. It lives here because the physics
-// step decides by it whether to start an effect at all; the shell is its only writer.
-extern bool soundOn;
-
-// Installs the function that starts an effect (asynchronously, cutting off one still playing).
-// Null, the default, starts nothing. The physics step calls it only while soundOn is set.
-void SetSoundPlayer(void (*play)(SoundEffect));
+// The effects one physics step found, in the order it found them: at most one wall or paddle
+// sound in each sub-step (several contacts within a few milliseconds would only cut each other
+// off), and the goal.
+using SoundEvents = std::vector<SoundEffect>;

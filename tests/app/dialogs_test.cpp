@@ -126,8 +126,8 @@ TEST(DialogsTest, OpponentDialogChecksBothValuesBeforeKeepingEither)
         int quickness = 0;
         int aggressiveness = 0;
         app.At(150, [&] {
-            quickness = GetOppQuickness();
-            aggressiveness = GetOppAggression();
+            quickness = computerOpponent.quickness;
+            aggressiveness = computerOpponent.aggression;
         });
         app.ExitAt(200);
         EXPECT_EQ(app.Run(), 0) << c.name;
@@ -170,7 +170,7 @@ TEST(DialogsTest, OpponentDialogStartsFromTheSettingsAndCancelWritesNothing)
     app.ExitAt(200);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(shown, "20 80");
-    EXPECT_EQ(GetOppQuickness(), 20);
+    EXPECT_EQ(computerOpponent.quickness, 20);
     EXPECT_EQ(app.Settings(), settings);
 }
 

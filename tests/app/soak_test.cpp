@@ -185,8 +185,8 @@ std::string SettingsFault(const std::string& text, bool running)
         return "Sound " + values["Sound"] + " but the program has " + std::to_string(soundOn);
     }
     for (const char* key : {"OppQuickness", "OppAggression"}) {
-        const int held =
-            std::string(key) == "OppQuickness" ? GetOppQuickness() : GetOppAggression();
+        const int held = std::string(key) == "OppQuickness" ? computerOpponent.quickness
+                                                            : computerOpponent.aggression;
         if (values.count(key) && std::stoi(values[key]) != held) {
             return std::string(key) + " " + values[key] + " but the opponent has " +
                    std::to_string(held);

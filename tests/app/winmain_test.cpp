@@ -89,8 +89,8 @@ TEST(WinMainTest, FirstStartWithoutSettingsUsesDefaultsAndWritesNothing)
     EXPECT_EQ(view.title, "Brisk!");
     EXPECT_EQ(view.className, "ZiroveWClass");
     EXPECT_NE(view.icon, nullptr);
-    EXPECT_EQ(GetOppQuickness(), 50);
-    EXPECT_EQ(GetOppAggression(), 50);
+    EXPECT_EQ(computerOpponent.quickness, 50);
+    EXPECT_EQ(computerOpponent.aggression, 50);
     EXPECT_EQ(soundOn, 0);
     ASSERT_EQ(menu.size(), 3u);
     ASSERT_EQ(menu[1].popup.size(), 5u);
@@ -127,12 +127,12 @@ TEST(WinMainTest, RemembersClientSizeAndOpponentSettings)
         app.ExitAt(30);
         EXPECT_EQ(app.Run(), 0) << c.name;
         EXPECT_EQ(client, (RECT{0, 0, c.width, c.height})) << c.name;
-        EXPECT_EQ(GetOppQuickness(), c.quickness) << c.name;
-        EXPECT_EQ(GetOppAggression(), c.aggression) << c.name;
+        EXPECT_EQ(computerOpponent.quickness, c.quickness) << c.name;
+        EXPECT_EQ(computerOpponent.aggression, c.aggression) << c.name;
         // Nothing the program read is written back.
         EXPECT_EQ(app.Settings(), std::string("[Zirove]\n") + c.settings) << c.name;
-        SetOppQuickness(50);
-        SetOppAggression(50);
+        SetOppQuickness(&computerOpponent, 50);
+        SetOppAggression(&computerOpponent, 50);
     }
 }
 
@@ -400,7 +400,7 @@ TEST(WinMainTest, LoopSleepsWhileTheMatchStandsAtRestAndTheFirstMovePlaysAtOnce)
         waitsAsleep = app.backend.waits;
         tickAsleep = MainTable()->match.lastTickTime;
         paddleAsleep = MainTable()->match.playerPaddle;
-        randomAsleep = opponentRandomState;
+        randomAsleep = computerOpponent.randomState;
         app.driver.MoveMouse(mainWindow, 150, 140);
     });
     std::optional<Match> firstTick;
@@ -416,7 +416,7 @@ TEST(WinMainTest, LoopSleepsWhileTheMatchStandsAtRestAndTheFirstMovePlaysAtOnce)
 
     EXPECT_EQ(waitsAsleep, 1);  // the scripted look at 2,000, then nothing until 12,000
     EXPECT_EQ(tickAsleep, tickSettled);
-    EXPECT_EQ(randomAsleep, opponentRandomState);
+    EXPECT_EQ(randomAsleep, computerOpponent.randomState);
     ASSERT_TRUE(firstTick.has_value());
     EXPECT_EQ(firstTick->lastTickTime, 12000u);  // at once
     EXPECT_EQ(firstTick->tickElapsedMs, 5);

@@ -6,18 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/draw_printers.h"
+
 #include <ostream>
 #include <string>
-
-// A failing comparison shows the eleven colours in element order.
-void PrintTo(const ColorScheme& scheme, std::ostream* os)
-{
-    *os << std::hex;
-    for (int element = 0; element < ColorElementCount; ++element) {
-        *os << (element == 0 ? "{" : ", ") << GetSchemeColor(&scheme, element);
-    }
-    *os << "}" << std::dec;
-}
 
 namespace {
 

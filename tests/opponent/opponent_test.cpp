@@ -29,19 +29,15 @@ std::uint32_t StateBeforeDraw(std::int16_t value)
 
 class OpponentTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { BuildAngleTables(); }
-    void SetUp() override
+    void SetUp() override { Restart(); }
+    // Each case of a table starts afresh: a new match and a new opponent.
+    void Restart()
     {
-        opponentMode = OpponentMode::Idle;
-        coastDeceleration = 0;
-        guardPoint = {0, 0};
-        opponentRandomState = 1;
-        SetOppQuickness(50);
-        SetOppAggression(50);
-        std::memset(&table, 0, sizeof table);
+        table = Match{};
         table.tickElapsedMs = 10;
-        PlacePaddle(0, 4680000);
-        PlacePuck(0, -1500000);
+        PlacePaddle(0, ComputerPaddleStartY);
+        PlacePuck(0, PlayerServeY);
+        opponent = Opponent{};
     }
     void PlacePaddle(std::int32_t x, std::int32_t y)
     {
@@ -60,19 +56,20 @@ protected:
         table.computerPaddle.x = table.computerPaddle.nextX;
         table.computerPaddle.y = table.computerPaddle.nextY;
     }
-    void Run() { RunOpponent(&table); }
+    void Run() { RunOpponent(&opponent, &table); }
 
     Match table;
+    Opponent opponent;
 };
 
 TEST_F(OpponentTest, RandomSequence)
 {
     const std::int16_t expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358};
     for (std::int16_t value : expected) {
-        EXPECT_EQ(DrawOpponentRandom(), value);
+        EXPECT_EQ(DrawOpponentRandom(&opponent), value);
     }
-    opponentRandomState = StateBeforeDraw(12345);
-    EXPECT_EQ(DrawOpponentRandom(), 12345);
+    opponent.randomState = StateBeforeDraw(12345);
+    EXPECT_EQ(DrawOpponentRandom(&opponent), 12345);
 }
 
 TEST_F(OpponentTest, ZoneThreshold)
@@ -80,12 +77,12 @@ TEST_F(OpponentTest, ZoneThreshold)
     PlacePaddle(0, 3000000);
     PlacePuck(0, 320000);
     Run();
-    EXPECT_EQ(opponentMode, OpponentMode::Idle) << "320,000 is not in the zone";
+    EXPECT_EQ(opponent.mode, OpponentMode::Idle) << "320,000 is not in the zone";
     EXPECT_EQ(table.computerPaddle.nextY, 3000000);
 
     PlacePuck(0, 320001);
     Run();
-    EXPECT_EQ(opponentMode, OpponentMode::Attack);
+    EXPECT_EQ(opponent.mode, OpponentMode::Attack);
     EXPECT_LT(table.computerPaddle.nextY, 3000000);
 }
 
@@ -103,15 +100,15 @@ TEST_F(OpponentTest, ChaseTarget)
         {"clamped to the chase limits", 2300000, 400000, 2175000, 545000},
         {"clamped, then behind", -2300000, 4900000, -1087500, 4680000},
     };
-    SetOppQuickness(100);
+    SetOppQuickness(&opponent, 100);
     for (const Case& c : cases) {
-        opponentMode = OpponentMode::Attack;
+        opponent.mode = OpponentMode::Attack;
         table.tickElapsedMs = 200;
         PlacePaddle(0, 3000000);
         table.computerPaddle.speed = 0;
         PlacePuck(c.puckX, c.puckY);
         Run();
-        EXPECT_EQ(opponentMode, OpponentMode::Attack) << c.name;
+        EXPECT_EQ(opponent.mode, OpponentMode::Attack) << c.name;
         EXPECT_EQ(table.computerPaddle.nextX, c.targetX) << c.name;
         EXPECT_EQ(table.computerPaddle.nextY, c.targetY) << c.name;
     }
@@ -119,9 +116,9 @@ TEST_F(OpponentTest, ChaseTarget)
 
 TEST_F(OpponentTest, GuardMoveAtFullQuicknessIgnoresTheCarriedMotion)
 {
-    SetOppQuickness(100);
-    opponentMode = OpponentMode::Guard;
-    guardPoint = {0, 4000000};
+    SetOppQuickness(&opponent, 100);
+    opponent.mode = OpponentMode::Guard;
+    opponent.guardPoint = {0, 4000000};
     PlacePaddle(0, 4050000);
     table.computerPaddle.speed = 20000;
     table.computerPaddle.angle = 33;
@@ -130,13 +127,13 @@ TEST_F(OpponentTest, GuardMoveAtFullQuicknessIgnoresTheCarriedMotion)
     EXPECT_EQ(table.computerPaddle.nextY, 4000000);
     EXPECT_EQ(table.computerPaddle.speed, 5000);
     EXPECT_EQ(table.computerPaddle.angle, 270);
-    EXPECT_EQ(opponentMode, OpponentMode::Guard);
+    EXPECT_EQ(opponent.mode, OpponentMode::Guard);
 
     // Arrived: the next move is nothing, the paddle rests and the opponent waits.
     Commit();
     Run();
     EXPECT_EQ(table.computerPaddle.speed, 0);
-    EXPECT_EQ(opponentMode, OpponentMode::Idle);
+    EXPECT_EQ(opponent.mode, OpponentMode::Idle);
 }
 
 TEST_F(OpponentTest, QuicknessSetsTopSpeedAndShare)
@@ -152,9 +149,9 @@ TEST_F(OpponentTest, QuicknessSetsTopSpeedAndShare)
         {80, 0, 16000}, {100, 0, 25000}, {50, 10000, 11250},
     };
     for (const Case& c : cases) {
-        SetUp();
-        SetOppQuickness(c.quickness);
-        opponentMode = OpponentMode::Attack;
+        Restart();
+        SetOppQuickness(&opponent, c.quickness);
+        opponent.mode = OpponentMode::Attack;
         PlacePaddle(0, 4000000);
         table.computerPaddle.speed = c.carriedSpeed;
         table.computerPaddle.angle = 270;
@@ -180,12 +177,12 @@ TEST_F(OpponentTest, RetreatDrawFollowsAggressiveness)
         {100, 0, false}, {50, 16383, true}, {50, 16384, false}, {1, 32438, true}, {1, 32439, false},
     };
     for (const Case& c : cases) {
-        SetUp();
-        SetOppAggression(c.aggression);
+        Restart();
+        SetOppAggression(&opponent, c.aggression);
         table.puck.goal = 1;
-        opponentRandomState = StateBeforeDraw(c.draw);
+        opponent.randomState = StateBeforeDraw(c.draw);
         Run();
-        EXPECT_EQ(opponentMode, c.retreats ? OpponentMode::Guard : OpponentMode::Idle)
+        EXPECT_EQ(opponent.mode, c.retreats ? OpponentMode::Guard : OpponentMode::Idle)
             << "aggression " << c.aggression << ", draw " << c.draw;
     }
 }
@@ -199,27 +196,28 @@ TEST_F(OpponentTest, GuardPointDepthFollowsAggressiveness)
     };
     const Case cases[] = {{100, 1500000}, {50, 3090000}, {1, 4648200}};
     for (const Case& c : cases) {
-        SetUp();
-        SetOppAggression(c.aggression);
+        Restart();
+        SetOppAggression(&opponent, c.aggression);
         table.puck.goal = 2;
-        opponentRandomState = StateBeforeDraw(32767);
+        opponent.randomState = StateBeforeDraw(32767);
         Run();
-        EXPECT_EQ(opponentMode, OpponentMode::Guard) << "aggression " << c.aggression;
-        EXPECT_EQ(guardPoint.x, 0) << "aggression " << c.aggression;
-        EXPECT_EQ(guardPoint.y, c.guardY) << "aggression " << c.aggression;
+        EXPECT_EQ(opponent.mode, OpponentMode::Guard) << "aggression " << c.aggression;
+        EXPECT_EQ(opponent.guardPoint.x, 0) << "aggression " << c.aggression;
+        EXPECT_EQ(opponent.guardPoint.y, c.guardY) << "aggression " << c.aggression;
     }
 
     // A retreat by draw: the retreat draw comes first, the guard draw second.
-    SetUp();
+    Restart();
     table.matchState = GoalScored;
     const std::uint32_t state = StateBeforeDraw(0);
-    opponentRandomState = state;
-    DrawOpponentRandom();
-    const std::int32_t guardDraw = DrawOpponentRandom();
-    opponentRandomState = state;
+    opponent.randomState = state;
+    DrawOpponentRandom(&opponent);
+    const std::int32_t guardDraw = DrawOpponentRandom(&opponent);
+    opponent.randomState = state;
     Run();
-    EXPECT_EQ(opponentMode, OpponentMode::Guard);
-    EXPECT_EQ(guardPoint.y, 4680000 - LongMulDiv(LongMulDiv(guardDraw, 3180000, 32767), 50, 100));
+    EXPECT_EQ(opponent.mode, OpponentMode::Guard);
+    EXPECT_EQ(opponent.guardPoint.y,
+              4680000 - LongMulDiv(LongMulDiv(guardDraw, 3180000, 32767), 50, 100));
 }
 
 TEST_F(OpponentTest, GiveUp)
@@ -240,10 +238,10 @@ TEST_F(OpponentTest, GiveUp)
         {"not heading away", 1000000, 180, 20000, 0, false},
         {"not behind the front", 2700000, 270, 20000, 0, false},
     };
-    SetOppAggression(100);  // a give-up then always coasts
+    SetOppAggression(&opponent, 100);  // a give-up then always coasts
     for (const Case& c : cases) {
-        opponentMode = OpponentMode::Attack;
-        coastDeceleration = 0;
+        opponent.mode = OpponentMode::Attack;
+        opponent.coastDeceleration = 0;
         PlacePaddle(0, 3000000);
         table.computerPaddle.speed = 10000;
         table.computerPaddle.angle = 90;
@@ -252,7 +250,7 @@ TEST_F(OpponentTest, GiveUp)
         table.puck.angle = c.puckAngle;
         table.puck.speed = c.puckSpeed;
         Run();
-        EXPECT_EQ(opponentMode, c.givesUp ? OpponentMode::Coast : OpponentMode::Attack) << c.name;
+        EXPECT_EQ(opponent.mode, c.givesUp ? OpponentMode::Coast : OpponentMode::Attack) << c.name;
         EXPECT_EQ(table.computerPaddle.hitPuck, 0) << c.name << ": cleared on every call";
     }
 }
@@ -261,14 +259,14 @@ TEST_F(OpponentTest, CoastToAStop)
 {
     // A goal during an attack: the paddle coasts on, shedding quickness % of its starting
     // speed per tick, then waits.
-    opponentMode = OpponentMode::Attack;
+    opponent.mode = OpponentMode::Attack;
     PlacePaddle(0, 1000000);
     table.computerPaddle.speed = 10000;
     table.computerPaddle.angle = 90;
     table.matchState = GoalScored;
     Run();
-    EXPECT_EQ(opponentMode, OpponentMode::Coast);
-    EXPECT_EQ(coastDeceleration, 5000);
+    EXPECT_EQ(opponent.mode, OpponentMode::Coast);
+    EXPECT_EQ(opponent.coastDeceleration, 5000);
     EXPECT_EQ(table.computerPaddle.speed, 5000);
     EXPECT_EQ(table.computerPaddle.nextY, 1050000);
     EXPECT_EQ(table.computerPaddle.angle, 90);
@@ -277,67 +275,67 @@ TEST_F(OpponentTest, CoastToAStop)
     Run();
     EXPECT_EQ(table.computerPaddle.speed, 0);
     EXPECT_EQ(table.computerPaddle.nextY, 1050000) << "stopped: not moved";
-    EXPECT_EQ(opponentMode, OpponentMode::Coast);
+    EXPECT_EQ(opponent.mode, OpponentMode::Coast);
 
     Run();
-    EXPECT_EQ(opponentMode, OpponentMode::Idle);
-    EXPECT_EQ(coastDeceleration, 0);
+    EXPECT_EQ(opponent.mode, OpponentMode::Idle);
+    EXPECT_EQ(opponent.coastDeceleration, 0);
 }
 
 TEST_F(OpponentTest, SlowCoastStillEnds)
 {
     // 50 * 1 / 100 sheds nothing; the paddle sheds minimumSpeed per tick instead.
-    SetOppQuickness(1);
-    opponentMode = OpponentMode::Attack;
+    SetOppQuickness(&opponent, 1);
+    opponent.mode = OpponentMode::Attack;
     PlacePaddle(0, 2000000);
     table.computerPaddle.speed = 50;
     table.computerPaddle.angle = 0;
     table.matchState = GoalScored;
     int ticks = 0;
-    while (opponentMode != OpponentMode::Idle && ticks < 1000) {
+    while (opponent.mode != OpponentMode::Idle && ticks < 1000) {
         Run();
         Commit();
         ++ticks;
         if (ticks == 1) {
-            EXPECT_EQ(coastDeceleration, 1);
+            EXPECT_EQ(opponent.coastDeceleration, 1);
             EXPECT_EQ(table.computerPaddle.speed, 49);
         }
     }
     EXPECT_EQ(ticks, 51) << "49 slower coast steps, the stop, and the return to Idle";
-    EXPECT_EQ(coastDeceleration, 0);
+    EXPECT_EQ(opponent.coastDeceleration, 0);
     EXPECT_EQ(table.computerPaddle.x, 10 * (49 * 50 / 2));
 }
 
 TEST_F(OpponentTest, ServeDelayCountdown)
 {
     PlacePaddle(0, 3000000);
-    PlacePuck(0, 1500000);
+    PlacePuck(0, ComputerServeY);
     table.serveDelay = 1000;
     table.tickElapsedMs = 400;
     const std::uint16_t left[] = {600, 200, 0};
     for (int i = 0; i < 3; ++i) {
         Run();
         EXPECT_EQ(table.serveDelay, left[i]) << "tick " << i;
-        EXPECT_EQ(opponentMode, i < 2 ? OpponentMode::Idle : OpponentMode::Attack) << "tick " << i;
+        EXPECT_EQ(opponent.mode, i < 2 ? OpponentMode::Idle : OpponentMode::Attack) << "tick " << i;
         EXPECT_EQ(table.computerPaddle.nextY == 3000000, i < 2) << "tick " << i;
     }
 }
 
 TEST_F(OpponentTest, GuardAttacksAServedPuckAtOnce)
 {
-    opponentMode = OpponentMode::Guard;
-    guardPoint = {0, 4000000};
+    opponent.mode = OpponentMode::Guard;
+    opponent.guardPoint = {0, 4000000};
     PlacePaddle(0, 4000000);
-    PlacePuck(0, 1500000);
+    PlacePuck(0, ComputerServeY);
     table.serveDelay = 1000;
     Run();
-    EXPECT_EQ(opponentMode, OpponentMode::Attack);
+    EXPECT_EQ(opponent.mode, OpponentMode::Attack);
     EXPECT_EQ(table.serveDelay, 1000) << "the unspent delay waits for the next chase from Idle";
 
     Commit();
-    opponentMode = OpponentMode::Idle;
+    opponent.mode = OpponentMode::Idle;
     Run();
-    EXPECT_EQ(opponentMode, OpponentMode::Idle) << "held back by the delay";
+    EXPECT_EQ(opponent.mode, OpponentMode::Idle) << "held back by the delay";
     EXPECT_EQ(table.serveDelay, 990);
 }
 
@@ -360,10 +358,10 @@ TEST_F(OpponentTest, LimitsStopThePaddle)
         {"corner: the y rule's angle wins", -2100000, 600000, 225, -2180000, 545000, 90},
     };
     for (const Case& c : cases) {
-        SetUp();
+        Restart();
         table.tickElapsedMs = 20;
-        opponentMode = OpponentMode::Guard;
-        guardPoint = {c.x, c.y};
+        opponent.mode = OpponentMode::Guard;
+        opponent.guardPoint = {c.x, c.y};
         PlacePaddle(c.x, c.y);
         table.computerPaddle.speed = 25000;
         table.computerPaddle.angle = c.heading;
@@ -384,12 +382,12 @@ TEST_F(OpponentTest, Setters)
     const Case cases[] = {{1, true},    {100, true}, {0, false},
                           {101, false}, {-5, false}, {65537, false}};
     for (const Case& c : cases) {
-        SetOppQuickness(42);
-        SetOppAggression(43);
-        EXPECT_EQ(SetOppQuickness(c.value) != 0, c.accepted) << c.value;
-        EXPECT_EQ(SetOppAggression(c.value) != 0, c.accepted) << c.value;
-        EXPECT_EQ(GetOppQuickness(), c.accepted ? c.value : 42) << c.value;
-        EXPECT_EQ(GetOppAggression(), c.accepted ? c.value : 43) << c.value;
+        SetOppQuickness(&opponent, 42);
+        SetOppAggression(&opponent, 43);
+        EXPECT_EQ(SetOppQuickness(&opponent, c.value), c.accepted) << c.value;
+        EXPECT_EQ(SetOppAggression(&opponent, c.value), c.accepted) << c.value;
+        EXPECT_EQ(opponent.quickness, c.accepted ? c.value : 42) << c.value;
+        EXPECT_EQ(opponent.aggression, c.accepted ? c.value : 43) << c.value;
     }
 }
 

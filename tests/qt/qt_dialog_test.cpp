@@ -880,9 +880,9 @@ TEST_F(QtDialogTest, GameDialogsPlaceTheirControlsAndShowTheirTextsWhole)
             }
             if (std::string(c.name) == "OpponentBox") {
                 EXPECT_EQ(Control<QLineEdit>(IDC_QUICKNESS)->text(),
-                          QString::number(GetOppQuickness()));
+                          QString::number(computerOpponent.quickness));
                 EXPECT_EQ(Control<QLineEdit>(IDC_AGGRESSIVENESS)->text(),
-                          QString::number(GetOppAggression()));
+                          QString::number(computerOpponent.aggression));
             }
             if (std::string(c.name) == "AngleBox") {
                 EXPECT_EQ(Control<QLineEdit>(IDC_ANGLE_EDIT)->text(), QString::number(dialogAngle));
@@ -1154,8 +1154,8 @@ TEST_F(QtProgramDialogTest, OpponentDialogRefusesOutOfRangeOverItselfThenTakesTh
               })
         .When([] { return QApplication::activeModalWidget() == nullptr; },
               [] {
-                  EXPECT_EQ(GetOppQuickness(), 100);
-                  EXPECT_EQ(GetOppAggression(), 1);
+                  EXPECT_EQ(computerOpponent.quickness, 100);
+                  EXPECT_EQ(computerOpponent.aggression, 1);
                   EXPECT_EQ(Setting("OppQuickness"), "100");
                   EXPECT_EQ(Setting("OppAggression"), "1");
                   InputMenuCommand(mainWindow, IDM_EXIT);

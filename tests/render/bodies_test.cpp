@@ -8,15 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/lit_pixels.h"
+#include "tests/support/render_printers.h"
+
 #include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
-
-void PrintTo(const RECT& r, std::ostream* os)
-{
-    *os << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
-}
 
 namespace {
 
@@ -48,7 +46,7 @@ protected:
         window = CreateWindow("TableTest", "t", WS_POPUP, 0, 0, Width, Height, nullptr, nullptr,
                               nullptr, nullptr);
         ASSERT_NE(window, nullptr);
-        BuildGameTable(dc, Width, Height, 30, 15000000, FALSE, &scheme, &table);
+        BuildGameTable(dc, Width, Height, 30, 15000000, TableKind::Main, &scheme, &table);
         ASSERT_TRUE(TableIsUsable(&table));
         table.window = window;
         ValidateRect(window, nullptr);  // forget the update region of the window's creation
@@ -105,10 +103,10 @@ TEST_F(BodiesTest, DiscsProjectToTheirReferenceRectangles)
         RECT expected;
     };
     const Case cases[] = {
-        {"puck at the serve", 0, -1500000, PuckRadius, {298, 225, 342, 250}},
+        {"puck at the serve", 0, PlayerServeY, PuckRadius, {298, 225, 342, 250}},
         {"puck at the centre", 0, 0, PuckRadius, {300, 161, 340, 181}},
-        {"player's paddle", 0, -4680000, PaddleRadius, {285, 408, 355, 457}},
-        {"computer's paddle", 0, 4680000, PaddleRadius, {300, 13, 340, 29}},
+        {"player's paddle", 0, PlayerPaddleStartY, PaddleRadius, {285, 408, 355, 457}},
+        {"computer's paddle", 0, ComputerPaddleStartY, PaddleRadius, {300, 13, 340, 29}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ProjectDisc(&table, c.x, c.y, 0, c.r), c.expected) << c.name;
@@ -117,7 +115,7 @@ TEST_F(BodiesTest, DiscsProjectToTheirReferenceRectangles)
 
 TEST_F(BodiesTest, DrawnBodyIsTheInscribedEllipseAndIsInvalidated)
 {
-    table.match.puck.nextY = -1500000;  // moved from (0, 0)
+    table.match.puck.nextY = PlayerServeY;  // moved from (0, 0)
     DrawBody(&table, 0, &table.match.puck);
     EXPECT_EQ(Update(), (RECT{298, 225, 342, 250}));
     EXPECT_EQ(Frame(320, 237), scheme.puckColor);
@@ -125,7 +123,7 @@ TEST_F(BodiesTest, DrawnBodyIsTheInscribedEllipseAndIsInvalidated)
     EXPECT_EQ(Frame(341, 237), scheme.puckColor);
     EXPECT_EQ(Frame(342, 237), scheme.tableSurfaceColor);  // right edge left out
     EXPECT_EQ(Frame(298, 225), scheme.tableSurfaceColor);  // the rectangle's corner
-    EXPECT_EQ(table.match.puck.y, -1500000);
+    EXPECT_EQ(table.match.puck.y, PlayerServeY);
 }
 
 TEST_F(BodiesTest, EraseAndDrawFollowMovesFlagsAndSpeed)
@@ -153,19 +151,19 @@ TEST_F(BodiesTest, EraseAndDrawFollowMovesFlagsAndSpeed)
 
     // Out of play and moved: erased at the old place, not drawn at the new, yet committed.
     table.match.puck.speed = -1;
-    table.match.puck.nextY = -1500000;
+    table.match.puck.nextY = PlayerServeY;
     EraseBody(&table, 0, &table.match.puck);
     DrawBody(&table, 0, &table.match.puck);
     EXPECT_EQ(Update(), (RECT{300, 161, 340, 181}));
     EXPECT_EQ(Frame(320, 171), Scene(320, 171));
     EXPECT_EQ(Frame(320, 237), scheme.tableSurfaceColor);
     EXPECT_EQ(table.match.puck.x, 0);
-    EXPECT_EQ(table.match.puck.y, -1500000);
+    EXPECT_EQ(table.match.puck.y, PlayerServeY);
 }
 
 TEST_F(BodiesTest, MovedPaddleIsErasedAndDrawnAndBothPlacesInvalidated)
 {
-    Place(&table.match.computerPaddle, 0, 4680000);
+    Place(&table.match.computerPaddle, 0, ComputerPaddleStartY);
     table.match.computerPaddle.redraw = true;
     DrawBody(&table, 2, &table.match.computerPaddle);
     ValidateRect(window, nullptr);
@@ -206,7 +204,7 @@ TEST_F(BodiesTest, NearWallHidesBodiesExceptInTheGoalMouth)
 TEST_F(BodiesTest, PreviewTableNeitherErasesNorInvalidates)
 {
     GameTable preview{};
-    BuildGameTable(dc, Width, Height, 30, 15000000, TRUE, &scheme, &preview);
+    BuildGameTable(dc, Width, Height, 30, 15000000, TableKind::Preview, &scheme, &preview);
     preview.window = window;
     ValidateRect(window, nullptr);
     preview.match.puck.nextY = 1000000;  // both moved
@@ -225,22 +223,7 @@ protected:
     {
         PatBlt(table.backgroundSurface->dc, 0, 0, Width, Height, BLACKNESS);
         draw(table.backgroundSurface->dc);
-        std::vector<std::string> lit;
-        int left = Width, top = Height, right = 0, bottom = 0;
-        for (const POINT& p : near) {
-            left = std::min<int>(left, p.x - 3);
-            top = std::min<int>(top, p.y - 3);
-            right = std::max<int>(right, p.x + 3);
-            bottom = std::max<int>(bottom, p.y + 3);
-        }
-        for (int y = std::max(top, 0); y < std::min(bottom, Height); ++y) {
-            for (int x = std::max(left, 0); x < std::min(right, Width); ++x) {
-                if (Scene(x, y) != Black) {
-                    lit.push_back(std::to_string(x) + "," + std::to_string(y));
-                }
-            }
-        }
-        return lit;
+        return LitPixelsNear(table.backgroundSurface->dc, Width, Height, near);
     }
     std::vector<std::string> Quadrilateral(std::vector<POINT> corners)
     {
@@ -254,9 +237,9 @@ protected:
             DeleteObject(brush);
         });
     }
-    std::vector<std::string> Mark(int n, BOOL computerSide, const std::vector<POINT>& near)
+    std::vector<std::string> Mark(int n, ScoreSide side, const std::vector<POINT>& near)
     {
-        return Picture(near, [&](HDC hdc) { DrawScoreMark(hdc, n, computerSide, &table); });
+        return Picture(near, [&](HDC hdc) { DrawScoreMark(hdc, n, side, &table); });
     }
 };
 
@@ -265,8 +248,8 @@ TEST_F(MarkTest, FirstMarksProjectToTheirReferenceCorners)
     scheme.scoreColor = White;
     const std::vector<POINT> player = {{605, 435}, {603, 429}, {612, 429}, {614, 435}};
     const std::vector<POINT> computer = {{154, 13}, {155, 11}, {160, 11}, {159, 13}};
-    EXPECT_EQ(Mark(1, FALSE, player), Quadrilateral(player));
-    EXPECT_EQ(Mark(1, TRUE, computer), Quadrilateral(computer));
+    EXPECT_EQ(Mark(1, ScoreSide::Player, player), Quadrilateral(player));
+    EXPECT_EQ(Mark(1, ScoreSide::Computer, computer), Quadrilateral(computer));
     EXPECT_FALSE(Quadrilateral(computer).empty());
 }
 
@@ -287,13 +270,15 @@ TEST_F(MarkTest, MarksRunInGroupsOfFive)
                                            ProjectPoint(&table, 2510000, c.far, 100000),
                                            ProjectPoint(&table, 2590000, c.far, 100000),
                                            ProjectPoint(&table, 2590000, c.near, 100000)};
-        EXPECT_EQ(Mark(c.n, FALSE, player), Quadrilateral(player)) << "player's mark " << c.n;
+        EXPECT_EQ(Mark(c.n, ScoreSide::Player, player), Quadrilateral(player))
+            << "player's mark " << c.n;
         // The computer's marks mirror the player's through the table's centre.
         const std::vector<POINT> computer = {ProjectPoint(&table, -2590000, -c.far, 100000),
                                              ProjectPoint(&table, -2590000, -c.near, 100000),
                                              ProjectPoint(&table, -2510000, -c.near, 100000),
                                              ProjectPoint(&table, -2510000, -c.far, 100000)};
-        EXPECT_EQ(Mark(c.n, TRUE, computer), Quadrilateral(computer)) << "computer's mark " << c.n;
+        EXPECT_EQ(Mark(c.n, ScoreSide::Computer, computer), Quadrilateral(computer))
+            << "computer's mark " << c.n;
     }
 }
 
@@ -330,14 +315,14 @@ TEST_F(BodiesTest, PaintingCopiesTheFrameThenDrawsEveryMark)
 TEST_F(BodiesTest, RedrawSceneRepaintsInNewColoursAndRedrawsTheBodies)
 {
     Place(&table.match.puck, 0, 0);
-    Place(&table.match.playerPaddle, 0, -4680000);
+    Place(&table.match.playerPaddle, 0, PlayerPaddleStartY);
     Place(&table.match.computerPaddle, 0, 0);  // over the puck
     const int objects = GetPlatformCounts().gdiObjects;
 
     ColorScheme grey = MonochromeColorScheme;
     grey.backgroundColor = RGB(7, 7, 7);
     SelectClipRgn(table.frameSurface->dc, nullptr);
-    RedrawScene(&grey, FALSE, FALSE, &table);
+    RedrawScene(&grey, BackgroundCopy::Keep, BlackElements::Drawn, &table);
     SelectClipRgn(table.frameSurface->dc, table.clipRegion);
     EXPECT_EQ(table.colors, &grey);
     EXPECT_EQ(GetPlatformCounts().gdiObjects, objects) << "brushes are replaced, not added";
@@ -348,7 +333,7 @@ TEST_F(BodiesTest, RedrawSceneRepaintsInNewColoursAndRedrawsTheBodies)
     EXPECT_EQ(Scene(320, 300), scheme.tableSurfaceColor) << "background kept";
 
     SelectClipRgn(table.frameSurface->dc, nullptr);
-    RedrawScene(&grey, TRUE, FALSE, &table);
+    RedrawScene(&grey, BackgroundCopy::Refresh, BlackElements::Drawn, &table);
     SelectClipRgn(table.frameSurface->dc, table.clipRegion);
     EXPECT_EQ(Scene(320, 300), grey.tableSurfaceColor) << "background refreshed";
     EXPECT_EQ(Scene(320, 430), grey.tableSurfaceColor) << "without the bodies";
@@ -357,12 +342,12 @@ TEST_F(BodiesTest, RedrawSceneRepaintsInNewColoursAndRedrawsTheBodies)
 TEST_F(BodiesTest, RedrawSceneWithSkipBlackLeavesBlackPiecesAndBodiesOut)
 {
     Place(&table.match.puck, 0, 0);
-    Place(&table.match.playerPaddle, 0, -4680000);
-    Place(&table.match.computerPaddle, 0, 4680000);
+    Place(&table.match.playerPaddle, 0, PlayerPaddleStartY);
+    Place(&table.match.computerPaddle, 0, ComputerPaddleStartY);
     ColorScheme onlyPuck{};
     onlyPuck.puckColor = White;
     SelectClipRgn(table.frameSurface->dc, nullptr);
-    RedrawScene(&onlyPuck, FALSE, TRUE, &table);
+    RedrawScene(&onlyPuck, BackgroundCopy::Keep, BlackElements::Skipped, &table);
     SelectClipRgn(table.frameSurface->dc, table.clipRegion);
     EXPECT_EQ(Frame(320, 171), White);
     EXPECT_EQ(Frame(320, 430), Black);  // paddle colour 0: not drawn

@@ -53,7 +53,7 @@ protected:
 TEST_F(GameTableTest, FreshTableHoldsTheStaticSceneAndZeroCounters)
 {
     std::memset(&table, 0x5A, sizeof table);  // the builder must not rely on a cleared record
-    EXPECT_EQ(BuildGameTable(dc, 320, 200, 45, Distance, FALSE, &scheme, &table), &table);
+    EXPECT_EQ(BuildGameTable(dc, 320, 200, 45, Distance, TableKind::Main, &scheme, &table), &table);
     EXPECT_TRUE(TableIsUsable(&table));
     EXPECT_EQ(table.match, FreshMatch);
     EXPECT_EQ(table.window, nullptr);
@@ -78,7 +78,7 @@ TEST_F(GameTableTest, FreshTableHoldsTheStaticSceneAndZeroCounters)
 TEST_F(GameTableTest, BackgroundColourFillsAroundTheTable)
 {
     scheme.backgroundColor = RGB(10, 20, 30);
-    BuildGameTable(dc, 300, 300, 30, Distance, FALSE, &scheme, &table);
+    BuildGameTable(dc, 300, 300, 30, Distance, TableKind::Main, &scheme, &table);
     EXPECT_EQ(GetPixel(table.backgroundSurface->dc, 0, 0), RGB(10, 20, 30));
     EXPECT_EQ(GetPixel(table.backgroundSurface->dc, 299, 299), RGB(10, 20, 30));
     EXPECT_EQ(GetPixel(table.backgroundSurface->dc, 150, 150), scheme.tableSurfaceColor);
@@ -87,7 +87,7 @@ TEST_F(GameTableTest, BackgroundColourFillsAroundTheTable)
 
 TEST_F(GameTableTest, CentreColumnIsHalfTheWidthTruncated)
 {
-    BuildGameTable(dc, 641, 480, 30, Distance, FALSE, &scheme, &table);
+    BuildGameTable(dc, 641, 480, 30, Distance, TableKind::Main, &scheme, &table);
     EXPECT_EQ(table.centerX, 320);
     DestroyGameTable(&table);
 }
@@ -95,22 +95,20 @@ TEST_F(GameTableTest, CentreColumnIsHalfTheWidthTruncated)
 TEST_F(GameTableTest, PerTableSettingsAreReadAtEveryBuild)
 {
     driver.WriteConfigFile("zirove.ini", "[Zirove]\nPointsToWin=5\nTimeIncrement=3\n");
-    BuildGameTable(dc, 300, 300, 30, Distance, FALSE, &scheme, &table);
+    BuildGameTable(dc, 300, 300, 30, Distance, TableKind::Main, &scheme, &table);
     EXPECT_EQ(table.match.pointsToWin, 5);
-    EXPECT_EQ(table.match.timeIncrement, 3);
     DestroyGameTable(&table);
 
     // An edit while the program runs counts from the next build, preview tables included.
     driver.WriteConfigFile("zirove.ini", "[Zirove]\nPointsToWin=7\n");
-    BuildGameTable(dc, 200, 100, 60, Distance, TRUE, &scheme, &table);
+    BuildGameTable(dc, 200, 100, 60, Distance, TableKind::Preview, &scheme, &table);
     EXPECT_EQ(table.match.pointsToWin, 7);
-    EXPECT_EQ(table.match.timeIncrement, 0);
     DestroyGameTable(&table);
 }
 
 TEST_F(GameTableTest, PreviewTableHasNoBackgroundAndPaintsTheSceneOnly)
 {
-    BuildGameTable(dc, 160, 120, 30, Distance, TRUE, &scheme, &table);
+    BuildGameTable(dc, 160, 120, 30, Distance, TableKind::Preview, &scheme, &table);
     EXPECT_TRUE(TableIsUsable(&table));
     EXPECT_EQ(table.backgroundSurface, nullptr);
     EXPECT_EQ(table.window, nullptr);
@@ -128,7 +126,7 @@ TEST_F(GameTableTest, PreviewTableHasNoBackgroundAndPaintsTheSceneOnly)
 TEST_F(GameTableTest, DestroyReleasesEverythingTheTableOwns)
 {
     const PlatformCounts before = GetPlatformCounts();
-    BuildGameTable(dc, 640, 480, 30, Distance, FALSE, &scheme, &table);
+    BuildGameTable(dc, 640, 480, 30, Distance, TableKind::Main, &scheme, &table);
     // Two bitmaps, two brushes, one region; two memory DCs.
     EXPECT_EQ(GetPlatformCounts().gdiObjects, before.gdiObjects + 5);
     EXPECT_EQ(GetPlatformCounts().deviceContexts, before.deviceContexts + 2);
@@ -143,7 +141,7 @@ TEST_F(GameTableTest, FailedFrameSurfaceStopsTheBuildAndLeaksNothing)
 {
     const PlatformCounts before = GetPlatformCounts();
     SetBitmapFailureAfter(0);
-    EXPECT_EQ(BuildGameTable(dc, 640, 480, 30, Distance, FALSE, &scheme, &table), &table);
+    EXPECT_EQ(BuildGameTable(dc, 640, 480, 30, Distance, TableKind::Main, &scheme, &table), &table);
     SetBitmapFailureAfter(-1);
 
     EXPECT_FALSE(TableIsUsable(&table));
@@ -184,7 +182,7 @@ TEST_F(GameTableTest, FailedBackgroundSurfaceStillBuildsAndErasesWithBlack)
 {
     const PlatformCounts before = GetPlatformCounts();
     SetBitmapFailureAfter(1);
-    BuildGameTable(dc, 640, 480, 30, Distance, FALSE, &scheme, &table);
+    BuildGameTable(dc, 640, 480, 30, Distance, TableKind::Main, &scheme, &table);
     SetBitmapFailureAfter(-1);
 
     EXPECT_TRUE(TableIsUsable(&table));
@@ -195,7 +193,7 @@ TEST_F(GameTableTest, FailedBackgroundSurfaceStillBuildsAndErasesWithBlack)
     EXPECT_EQ(GetPixel(table.frameSurface->dc, 320, 300), scheme.tableSurfaceColor);
 
     table.match.puck.x = 0;
-    table.match.puck.y = -1500000;
+    table.match.puck.y = PlayerServeY;
     table.match.puck.nextX = 0;
     table.match.puck.nextY = 0;
     EraseBody(&table, 0, &table.match.puck);
@@ -215,7 +213,7 @@ TEST_F(GameTableTest, ClientWithoutAreaGetsNoSurfacesAndNoProjection)
     };
     for (const Case& c : {Case{0, 480}, Case{640, 0}, Case{-5, 100}, Case{100, -1}, Case{0, 0}}) {
         std::memset(&table, 0x5A, sizeof table);
-        BuildGameTable(dc, c.width, c.height, 30, Distance, FALSE, &scheme, &table);
+        BuildGameTable(dc, c.width, c.height, 30, Distance, TableKind::Main, &scheme, &table);
         EXPECT_FALSE(TableIsUsable(&table)) << c.width << "x" << c.height;
         EXPECT_EQ(table.frameSurface, nullptr) << c.width << "x" << c.height;
         EXPECT_EQ(table.backgroundSurface, nullptr) << c.width << "x" << c.height;

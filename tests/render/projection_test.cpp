@@ -9,18 +9,7 @@
 
 #include <ostream>
 
-void PrintTo(const POINT& p, std::ostream* os)
-{
-    *os << "(" << p.x << ", " << p.y << ")";
-}
-void PrintTo(const FixedRatio& r, std::ostream* os)
-{
-    *os << r.numerator << "/" << r.denominator;
-}
-bool operator==(const FixedRatio& a, const FixedRatio& b)
-{
-    return a.numerator == b.numerator && a.denominator == b.denominator;
-}
+#include "tests/support/render_printers.h"
 
 namespace {
 
@@ -39,7 +28,7 @@ protected:
     {
         ASSERT_FALSE(built);
         ColorScheme* colors = &scheme;
-        BuildGameTable(dc, width, height, angle, Distance, FALSE, colors, &table);
+        BuildGameTable(dc, width, height, angle, Distance, TableKind::Main, colors, &table);
         built = true;
         ASSERT_TRUE(TableIsUsable(&table));
     }
@@ -95,14 +84,7 @@ TEST_F(ProjectionTest, ReferenceTableAtThirtyDegrees)
     for (const Case& c : cases) {
         const POINT p = ProjectPoint(&table, c.x, c.y, c.z);
         EXPECT_EQ(p, c.expected) << c.x << "," << c.y << "," << c.z;
-        EXPECT_EQ(table.lastPoint, c.expected) << c.x << "," << c.y << "," << c.z;
     }
-    // The extents are the projected ratios of U and L: the far edge above the axis, the near
-    // one below.
-    EXPECT_GT(table.topExtent, 0.0);
-    EXPECT_LT(table.bottomExtent, 0.0);
-    EXPECT_NEAR(table.topExtent * table.screenScale, 171 - 5, 1.0);
-    EXPECT_NEAR(table.bottomExtent * table.screenScale, 171 - 474, 1.0);
 }
 
 TEST_F(ProjectionTest, StraightDownAtNinetyDegrees)

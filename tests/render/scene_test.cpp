@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/lit_pixels.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -78,7 +80,7 @@ protected:
     }
     void Build(std::int16_t angle)
     {
-        BuildGameTable(dc, Width, Height, angle, 15000000, FALSE, &scheme, &table);
+        BuildGameTable(dc, Width, Height, angle, 15000000, TableKind::Main, &scheme, &table);
         built = true;
         ASSERT_TRUE(TableIsUsable(&table));
     }
@@ -106,22 +108,7 @@ protected:
     {
         PatBlt(dc, 0, 0, Width, Height, BLACKNESS);
         draw();
-        int left = Width, top = Height, right = 0, bottom = 0;
-        for (const POINT& p : near) {
-            left = std::min<int>(left, p.x - 3);
-            top = std::min<int>(top, p.y - 3);
-            right = std::max<int>(right, p.x + 3);
-            bottom = std::max<int>(bottom, p.y + 3);
-        }
-        Picture lit;
-        for (int y = std::max(top, 0); y < std::min(bottom, Height); ++y) {
-            for (int x = std::max(left, 0); x < std::min(right, Width); ++x) {
-                if (GetPixel(dc, x, y) != Black) {
-                    lit.push_back(std::to_string(x) + "," + std::to_string(y));
-                }
-            }
-        }
-        return lit;
+        return LitPixelsNear(dc, Width, Height, near);
     }
 
     Picture DrawnPiece(const Piece& p)
@@ -307,7 +294,7 @@ TEST_F(SceneTest, SkipBlackDrawsOnlyThePiecesThatHaveAColour)
     SelectObject(frame, old);
     DeleteObject(brush);
 
-    DrawStaticScene(&table, TRUE);
+    DrawStaticScene(&table, BlackElements::Skipped);
     int lines = 0;
     for (int y = 0; y < Height; y += 1) {
         for (int x = 0; x < Width; x += 2) {
@@ -320,7 +307,7 @@ TEST_F(SceneTest, SkipBlackDrawsOnlyThePiecesThatHaveAColour)
     EXPECT_EQ(GetPixel(frame, 320, 171), White);
     EXPECT_EQ(GetPixel(frame, 320, 300), Marker);
 
-    DrawStaticScene(&table, FALSE);
+    DrawStaticScene(&table, BlackElements::Drawn);
     EXPECT_EQ(GetPixel(frame, 320, 300), Black);
 }
 

@@ -7,29 +7,13 @@
 #include <ostream>
 
 #include "sim/fixed_point.h"
-#include "sim/sound_events.h"
-
-static void PrintTo(const Segment& s, std::ostream* os)
-{
-    *os << "(" << s.x << ", " << s.y << ", length " << s.length << ", angle " << s.angle << ")";
-}
-
-static bool operator==(const Segment& a, const Segment& b)
-{
-    return a.x == b.x && a.y == b.y && a.length == b.length && a.angle == b.angle;
-}
+#include "tests/support/sim_printers.h"
 
 namespace {
 
-class CollisionTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { BuildAngleTables(); }
-    void SetUp() override { soundOn = false; }
-};
-
 // A still paddle struck by the puck: where the contact is, which probe found it, and the motion
 // that leaves it.
-TEST_F(CollisionTest, StrikeByStillPaddle)
+TEST(CollisionTest, StrikeByStillPaddle)
 {
     struct Case {
         const char* name;
@@ -39,65 +23,18 @@ TEST_F(CollisionTest, StrikeByStillPaddle)
         std::int16_t impact, rim;
         Segment after;
     };
+    // clang-format off
     const Case cases[] = {
         {"head-on", {0, 0, 1000000, 90}, 0, 1000000, 430000, 0, 0, {0, 430000, 570000, 270}},
-        {"off-centre right",
-         {100000, 0, 1000000, 90},
-         0,
-         1000000,
-         440471,
-         6,
-         15,
-         {100000, 440471, 559529, 282}},
-        {"off-centre left",
-         {-100000, 0, 1000000, 90},
-         0,
-         1000000,
-         440471,
-         -6,
-         -15,
-         {-100000, 440471, 559529, 258}},
-        {"300,000 right",
-         {300000, 0, 1000000, 90},
-         0,
-         1000000,
-         515585,
-         33,
-         30,
-         {300000, 515585, 484415, 336}},
-        {"500,000 right",
-         {500000, 0, 1000000, 90},
-         0,
-         1000000,
-         726570,
-         62,
-         60,
-         {500000, 726570, 273430, 34}},
-        {"grazing, 560,000 right",
-         {560000, 0, 1000000, 90},
-         0,
-         1000000,
-         904534,
-         84,
-         75,
-         {560000, 904534, 95466, 78}},
-        {"diagonal",
-         {-500000, -500000, 1500000, 45},
-         0,
-         0,
-         137106,
-         0,
-         0,
-         {-403051, -403051, 1362894, 225}},
-        {"already overlapping: moved back",
-         {0, 600000, 100000, 90},
-         0,
-         1000000,
-         -170000,
-         0,
-         0,
-         {0, 430000, 270000, 270}},
+        {"off-centre right", {100000, 0, 1000000, 90}, 0, 1000000, 440471, 6, 15, {100000, 440471, 559529, 282}},
+        {"off-centre left", {-100000, 0, 1000000, 90}, 0, 1000000, 440471, -6, -15, {-100000, 440471, 559529, 258}},
+        {"300,000 right", {300000, 0, 1000000, 90}, 0, 1000000, 515585, 33, 30, {300000, 515585, 484415, 336}},
+        {"500,000 right", {500000, 0, 1000000, 90}, 0, 1000000, 726570, 62, 60, {500000, 726570, 273430, 34}},
+        {"grazing, 560,000 right", {560000, 0, 1000000, 90}, 0, 1000000, 904534, 84, 75, {560000, 904534, 95466, 78}},
+        {"diagonal", {-500000, -500000, 1500000, 45}, 0, 0, 137106, 0, 0, {-403051, -403051, 1362894, 225}},
+        {"already overlapping: moved back", {0, 600000, 100000, 90}, 0, 1000000, -170000, 0, 0, {0, 430000, 270000, 270}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::int16_t impact = -999;
         std::int16_t rim = -999;
@@ -119,7 +56,7 @@ TEST_F(CollisionTest, StrikeByStillPaddle)
     }
 }
 
-TEST_F(CollisionTest, NoContact)
+TEST(CollisionTest, NoContact)
 {
     struct Case {
         const char* name;
@@ -147,7 +84,7 @@ TEST_F(CollisionTest, NoContact)
     }
 }
 
-TEST_F(CollisionTest, EqualTravelKeepsTheEarlierProbe)
+TEST(CollisionTest, EqualTravelKeepsTheEarlierProbe)
 {
     // Probes -30 and -15 reach the paddle after the same travel here.
     const Segment motion{-1000000, 216672, 2000000, 0};
@@ -170,7 +107,7 @@ TEST_F(CollisionTest, EqualTravelKeepsTheEarlierProbe)
     EXPECT_EQ(distance, travels[0]);
 }
 
-TEST_F(CollisionTest, ImpactAngleSign)
+TEST(CollisionTest, ImpactAngleSign)
 {
     struct Case {
         const char* name;
@@ -203,7 +140,7 @@ TEST_F(CollisionTest, ImpactAngleSign)
         << "the circle lies beyond the unlengthened path";
 }
 
-TEST_F(CollisionTest, MovingPaddlePassesOnItsMotion)
+TEST(CollisionTest, MovingPaddlePassesOnItsMotion)
 {
     // Head-on, the paddle coming down 250,000 over two sub-steps: one sub-step of its move,
     // all of it, joins the rebound.
@@ -225,7 +162,7 @@ TEST_F(CollisionTest, MovingPaddlePassesOnItsMotion)
     EXPECT_EQ(travel, 110000 + (expected.length - before));
 }
 
-TEST_F(CollisionTest, PushOut)
+TEST(CollisionTest, PushOut)
 {
     struct Case {
         const char* name;
@@ -236,40 +173,14 @@ TEST_F(CollisionTest, PushOut)
         Segment after;
         std::int32_t travel;
     };
+    // clang-format off
     const Case cases[] = {
-        {"still paddle 500,000 away: only separates",
-         {0, 500000, 0, 33},
-         0,
-         0,
-         0,
-         1,
-         {0, 570002, 0, 33},
-         1000},
-        {"still paddle at the very centre: pushed toward +x",
-         {7, 9, 0, 90},
-         7,
-         9,
-         0,
-         1,
-         {570009, 9, 0, 90},
-         1000},
-        {"moving paddle 566,667 away: depth becomes motion",
-         {0, 0, 0, 0},
-         0,
-         -566667,
-         400000,
-         3,
-         {0, 3335, 3335, 90},
-         1000 + 3335 * 3},
-        {"moving paddle, puck already moving",
-         {0, 0, 5000, 0},
-         0,
-         -566667,
-         400000,
-         3,
-         {0, 3335, 6010, 34},
-         1000 + (6010 - 5000) * 3},
+        {"still paddle 500,000 away: only separates", {0, 500000, 0, 33}, 0, 0, 0, 1, {0, 570002, 0, 33}, 1000},
+        {"still paddle at the very centre: pushed toward +x", {7, 9, 0, 90}, 7, 9, 0, 1, {570009, 9, 0, 90}, 1000},
+        {"moving paddle 566,667 away: depth becomes motion", {0, 0, 0, 0}, 0, -566667, 400000, 3, {0, 3335, 3335, 90}, 1000 + 3335 * 3},
+        {"moving paddle, puck already moving", {0, 0, 5000, 0}, 0, -566667, 400000, 3, {0, 3335, 6010, 34}, 1000 + (6010 - 5000) * 3},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Segment m = c.motion;
         Body paddle{};
@@ -291,7 +202,7 @@ TEST_F(CollisionTest, PushOut)
     EXPECT_EQ(paddle.hitPuck, 0);
 }
 
-TEST_F(CollisionTest, AddMotion)
+TEST(CollisionTest, AddMotion)
 {
     struct Case {
         const char* name;

@@ -9,12 +9,7 @@
 
 namespace {
 
-class FixedPointTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { BuildAngleTables(); }
-};
-
-TEST_F(FixedPointTest, TrigTablesTellingRows)
+TEST(FixedPointTest, TrigTablesTellingRows)
 {
     struct Case {
         int k;
@@ -26,13 +21,13 @@ TEST_F(FixedPointTest, TrigTablesTellingRows)
         {90, 100000, 0}, {180, 0, -100000}, {270, -100000, 0},  {359, -1745, 99985},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(sinTable[c.k], c.sin) << "k " << c.k;
-        EXPECT_EQ(cosTable[c.k], c.cos) << "k " << c.k;
+        EXPECT_EQ(angleTables.sinTable[c.k], c.sin) << "k " << c.k;
+        EXPECT_EQ(angleTables.cosTable[c.k], c.cos) << "k " << c.k;
     }
     EXPECT_EQ(minimumSpeed, 1);
 }
 
-TEST_F(FixedPointTest, AsinTableTellingRows)
+TEST(FixedPointTest, AsinTableTellingRows)
 {
     struct Case {
         int k;
@@ -41,15 +36,15 @@ TEST_F(FixedPointTest, AsinTableTellingRows)
     const Case cases[] = {{0, 270}, {1, 274}, {250, 330}, {495, 359}, {496, 0},  {500, 0},
                           {504, 0}, {505, 1}, {750, 30},  {999, 86},  {1000, 90}};
     for (const Case& c : cases) {
-        EXPECT_EQ(asinTable[c.k], c.angle) << "k " << c.k;
+        EXPECT_EQ(angleTables.asinTable[c.k], c.angle) << "k " << c.k;
     }
     for (int k = 0; k <= 1000; ++k) {
-        const int a = asinTable[k];
+        const int a = angleTables.asinTable[k];
         EXPECT_TRUE(k < 500 ? (a == 0 || a >= 270) : a <= 90) << "k " << k << " gives " << a;
     }
 }
 
-TEST_F(FixedPointTest, LongMulDivTruncatesTowardZero)
+TEST(FixedPointTest, LongMulDivTruncatesTowardZero)
 {
     struct Case {
         const char* name;
@@ -67,7 +62,7 @@ TEST_F(FixedPointTest, LongMulDivTruncatesTowardZero)
     }
 }
 
-TEST_F(FixedPointTest, LongSqrt)
+TEST(FixedPointTest, LongSqrt)
 {
     struct Case {
         std::uint32_t a;
@@ -83,7 +78,7 @@ TEST_F(FixedPointTest, LongSqrt)
     }
 }
 
-TEST_F(FixedPointTest, LongHypot)
+TEST(FixedPointTest, LongHypot)
 {
     struct Case {
         const char* name;
@@ -119,7 +114,7 @@ std::uint64_t ExactRoot(std::uint64_t s)
     return r;
 }
 
-TEST_F(FixedPointTest, LongHypotBisectionGivesTheExactFloor)
+TEST(FixedPointTest, LongHypotBisectionGivesTheExactFloor)
 {
     std::mt19937 rng(7);
     for (int i = 0; i < 200000; ++i) {
@@ -137,7 +132,7 @@ TEST_F(FixedPointTest, LongHypotBisectionGivesTheExactFloor)
     }
 }
 
-TEST_F(FixedPointTest, LongSqrtDiff)
+TEST(FixedPointTest, LongSqrtDiff)
 {
     struct Case {
         const char* name;
@@ -157,7 +152,7 @@ TEST_F(FixedPointTest, LongSqrtDiff)
     }
 }
 
-TEST_F(FixedPointTest, LongProductRatio)
+TEST(FixedPointTest, LongProductRatio)
 {
     struct Case {
         const char* name;
@@ -174,7 +169,7 @@ TEST_F(FixedPointTest, LongProductRatio)
     }
 }
 
-TEST_F(FixedPointTest, AddAnglesWrapsToOneTurn)
+TEST(FixedPointTest, AddAnglesWrapsToOneTurn)
 {
     struct Case {
         std::int16_t a, b, sum;
@@ -187,7 +182,7 @@ TEST_F(FixedPointTest, AddAnglesWrapsToOneTurn)
     }
 }
 
-TEST_F(FixedPointTest, ScaledSinAndCos)
+TEST(FixedPointTest, ScaledSinAndCos)
 {
     EXPECT_EQ(ScaledSin(30, 1000), 500);
     EXPECT_EQ(ScaledSin(-30, 1000), -500);
@@ -197,7 +192,7 @@ TEST_F(FixedPointTest, ScaledSinAndCos)
     EXPECT_EQ(ScaledCos(135, 58579), -41421);  // truncated toward zero, not down
 }
 
-TEST_F(FixedPointTest, AsinOfRatio)
+TEST(FixedPointTest, AsinOfRatio)
 {
     struct Case {
         const char* name;
@@ -217,7 +212,7 @@ TEST_F(FixedPointTest, AsinOfRatio)
     }
 }
 
-TEST_F(FixedPointTest, VectorAngle)
+TEST(FixedPointTest, VectorAngle)
 {
     struct Case {
         std::int32_t dx, dy;
@@ -247,7 +242,7 @@ TEST_F(FixedPointTest, VectorAngle)
     }
 }
 
-TEST_F(FixedPointTest, PointDistance)
+TEST(FixedPointTest, PointDistance)
 {
     EXPECT_EQ(PointDistance(0, -3000000, 0, -3700000), 700000u);
     EXPECT_EQ(PointDistance(10, 20, 13, 24), 5u);

@@ -4,42 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "sim/match.h"
 
 namespace {
 
-std::uint32_t fakeNow = 0;
-
-std::uint32_t FakeClock()
-{
-    return fakeNow;
-}
-
 class FrameTimingTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::memset(&table, 0, sizeof table);
-        SetTickClock(FakeClock);
-    }
-    void TearDown() override { SetTickClock(nullptr); }
-
-    Match table;
+    Match table{};
+    std::uint32_t now = 0;  // the millisecond clock the tests offer ticks at
 };
 
 TEST_F(FrameTimingTest, RefusesTicksCloserThanFiveMs)
 {
     table.lastTickTime = 1000;
     table.tickElapsedMs = 7;
-    fakeNow = 1003;
-    EXPECT_EQ(AcceptTick(&table), 0);
+    now = 1003;
+    EXPECT_EQ(AcceptTick(&table, now), 0);
     EXPECT_EQ(table.lastTickTime, 1000u) << "a refused offer changes nothing";
     EXPECT_EQ(table.tickElapsedMs, 7);
 
-    fakeNow = 1006;
-    EXPECT_EQ(AcceptTick(&table), 6);
+    now = 1006;
+    EXPECT_EQ(AcceptTick(&table, now), 6);
     EXPECT_EQ(table.tickElapsedMs, 6);
     EXPECT_EQ(table.lastTickTime, 1006u);
 }
@@ -62,10 +48,10 @@ TEST_F(FrameTimingTest, Intervals)
         {"clock stepped back", 5000, 4000, 250},
     };
     for (const Case& c : cases) {
-        SetUp();
+        table = Match{};
         table.lastTickTime = c.last;
-        fakeNow = c.now;
-        EXPECT_EQ(AcceptTick(&table), c.accepted) << c.name;
+        now = c.now;
+        EXPECT_EQ(AcceptTick(&table, now), c.accepted) << c.name;
         if (c.accepted != 0) {
             EXPECT_EQ(table.tickElapsedMs, c.accepted) << c.name;
             EXPECT_EQ(table.lastTickTime, c.now) << c.name << ": a capped tick still moves it";
@@ -80,18 +66,10 @@ TEST_F(FrameTimingTest, ResumingMovesTheClockForward)
 {
     // The call made when play resumes swallows the pause; the next tick counts from there.
     table.lastTickTime = 1000;
-    fakeNow = 9000;
-    AcceptTick(&table);
-    fakeNow = 9012;
-    EXPECT_EQ(AcceptTick(&table), 12);
-}
-
-TEST_F(FrameTimingTest, NoClockRefusesEveryOffer)
-{
-    SetTickClock(nullptr);
-    table.lastTickTime = 0;
-    EXPECT_EQ(AcceptTick(&table), 0);
-    EXPECT_EQ(table.tickElapsedMs, 0);
+    now = 9000;
+    AcceptTick(&table, now);
+    now = 9012;
+    EXPECT_EQ(AcceptTick(&table, now), 12);
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include <random>
 
 #include "opponent/opponent.h"
-#include "opponent/opponent_internal.h"
 #include "sim/fixed_point.h"
 #include "sim/match.h"
 #include "sim/physics.h"
@@ -184,19 +183,18 @@ void Soak(unsigned seed, long ticks, Player style, bool opponentDrives, Figures*
     std::uniform_int_distribution<int> elapsedMs(5, 20);
     Match table;
     std::memset(&table, 0, sizeof table);
-    Serve(&table.puck, -1500000);
+    Serve(&table.puck, PlayerServeY);
     table.playerPaddle.y = table.playerPaddle.nextY = -PaddleBackY;
     table.computerPaddle.y = table.computerPaddle.nextY = PaddleBackY;
     PaddleDriver player{-PaddleBackY, -PaddleNearY};
     PaddleDriver computer{PaddleNearY, PaddleBackY};
+    Opponent opponent;
+    SoundEvents heard;
     if (opponentDrives) {
         std::uniform_int_distribution<int> setting(1, 100);
-        SetOppQuickness(setting(rng));
-        SetOppAggression(setting(rng));
-        opponentMode = OpponentMode{};
-        coastDeceleration = 0;
-        guardPoint = {0, 0};
-        opponentRandomState = seed;
+        SetOppQuickness(&opponent, setting(rng));
+        SetOppAggression(&opponent, setting(rng));
+        opponent.randomState = seed;
     }
     const long faultsBefore = f->Faults();
     const long lostBefore = f->lost.count;
@@ -207,7 +205,7 @@ void Soak(unsigned seed, long ticks, Player style, bool opponentDrives, Figures*
         Body& puck = table.puck;
         if (puck.speed < 0) {
             // Served into the half of the side that conceded.
-            Serve(&puck, puck.speed == -1 ? -1500000 : 1500000);
+            Serve(&puck, puck.speed == -PlayerGoal ? PlayerServeY : ComputerServeY);
             table.serveDelay = puck.y > 0 ? 1000 : 0;
         }
         table.tickElapsedMs = static_cast<std::uint16_t>(elapsedMs(rng));
@@ -217,13 +215,13 @@ void Soak(unsigned seed, long ticks, Player style, bool opponentDrives, Figures*
             JumpAbout(&table.playerPaddle, &player, puck, table.tickElapsedMs, &rng);
         }
         if (opponentDrives) {
-            RunOpponent(&table);
+            RunOpponent(&opponent, &table);
         } else {
             JumpAbout(&table.computerPaddle, &computer, puck, table.tickElapsedMs, &rng);
         }
         const Match before = table;
 
-        StepPhysics(&table, &puck);
+        StepPhysics(&table, &puck, &heard);
 
         ASSERT_LE(puck.speed, MaxPuckSpeed) << "seed " << seed << " tick " << i;
         bool outside = false;
@@ -266,7 +264,7 @@ void Soak(unsigned seed, long ticks, Player style, bool opponentDrives, Figures*
         if (resting >= StuckTicks || std::hypot(static_cast<double>(puck.x),
                                                 static_cast<double>(puck.y)) > RunawayDistance) {
             f->lost.Note(seed, i, before, puck);
-            Serve(&puck, -1500000);
+            Serve(&puck, PlayerServeY);
             resting = 0;
         }
     }
@@ -290,13 +288,6 @@ void PrintFigures(const char* title, const Figures& f)
 
 class PhysicsSoakTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        BuildAngleTables();
-        overlapDistance = 806101;
-        soundOn = true;
-        SetSoundPlayer(nullptr);
-    }
     void Run(const char* title, unsigned firstSeed, long defaultTicks, Player style,
              bool opponentDrives)
     {

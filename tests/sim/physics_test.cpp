@@ -14,21 +14,9 @@
 #include "sim/match.h"
 #include "sim/sound_events.h"
 #include "tests/sim/table_outline.h"
-
-static void PrintTo(SoundEffect e, std::ostream* os)
-{
-    const char* names[] = {"PaddleHit", "WallHit", "PuckGoal"};
-    *os << names[static_cast<int>(e)];
-}
+#include "tests/support/sim_printers.h"
 
 namespace {
-
-std::vector<SoundEffect> played;
-
-void RecordSound(SoundEffect e)
-{
-    played.push_back(e);
-}
 
 void Place(Body* b, std::int32_t x, std::int32_t y)
 {
@@ -43,71 +31,67 @@ void Serve(Body* puck, std::int32_t x, std::int32_t y, std::int16_t angle, std::
     puck->speed = speed;
 }
 
-// Both paddles still and far from the puck unless a test moves them; sound on, 10 ms ticks.
+// Both paddles still and far from the puck unless a test moves them; 10 ms ticks.
+Match StartingTable()
+{
+    Match table{};
+    table.tickElapsedMs = 10;
+    Place(&table.playerPaddle, -2000000, -PaddleBackY);
+    Place(&table.computerPaddle, -2000000, PaddleBackY);
+    return table;
+}
+
 class PhysicsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { BuildAngleTables(); }
-    void SetUp() override
-    {
-        overlapDistance = 806101;
-        soundOn = true;
-        played.clear();
-        SetSoundPlayer(RecordSound);
-        std::memset(&table, 0, sizeof table);
-        table.tickElapsedMs = 10;
-        Place(&table.playerPaddle, -2000000, -PaddleBackY);
-        Place(&table.computerPaddle, -2000000, PaddleBackY);
-    }
-    void TearDown() override { SetSoundPlayer(nullptr); }
-    void Step() { StepPhysics(&table, &table.puck); }
+    // A case of a table starts from a fresh table.
+    void Restart() { table = StartingTable(); }
+    void Step() { StepPhysics(&table, &table.puck, &played); }
 
-    Match table;
+    Match table = StartingTable();
+    SoundEvents played;  // what the last step reported
 };
 
-TEST_F(PhysicsTest, FreeMotionKeepsItsSpeed)
+// One step from a served puck, the paddles far away: free motion, and rebounds that cost a
+// twelfth of the travel each and sound once per sub-step.
+TEST_F(PhysicsTest, OneStepOfAServedPuck)
 {
-    Serve(&table.puck, 0, 0, 90, 10000);
-    Step();
-    EXPECT_EQ(table.puck.nextX, 0);
-    EXPECT_EQ(table.puck.nextY, 100000);
-    EXPECT_EQ(table.puck.angle, 90);
-    EXPECT_EQ(table.puck.speed, 10000);
-    EXPECT_EQ(table.puck.x, 0) << "the start is left for the drawing step";
-    EXPECT_EQ(table.puck.y, 0);
-    EXPECT_TRUE(played.empty());
-    EXPECT_EQ(table.puck.redraw + table.playerPaddle.redraw + table.computerPaddle.redraw, 0);
-}
-
-TEST_F(PhysicsTest, SideWallReboundCostsATwelfthAndOneSound)
-{
-    Serve(&table.puck, 2200000, 0, 0, 10000);
-    Step();
-    EXPECT_EQ(table.puck.nextX, 2200000);
-    EXPECT_EQ(table.puck.nextY, 0);
-    EXPECT_EQ(table.puck.angle, 180);
-    EXPECT_EQ(table.puck.speed, 9166) << "100,000 less 8,333 is 91,667 over 10 ms";
-    EXPECT_EQ(played, std::vector<SoundEffect>{SoundEffect::WallHit});
-}
-
-TEST_F(PhysicsTest, TwoReboundsInOneSubStepSoundOnce)
-{
-    // The side wall comes first in the table's order though the end wall is nearer; the puck is
-    // then beyond the end wall, put back 1,000 inside it, and rebounds from it.
-    Serve(&table.puck, 2150000, 4700000, 45, 20000);
-    Step();
-    EXPECT_EQ(table.puck.nextX, 2208579);
-    EXPECT_EQ(table.puck.nextY, 4709579);
-    EXPECT_EQ(table.puck.angle, 225);
-    EXPECT_EQ(table.puck.speed, 16805) << "200,000 -> 183,334 -> 168,057";
-    EXPECT_EQ(played, std::vector<SoundEffect>{SoundEffect::WallHit});
-
-    soundOn = false;
-    played.clear();
-    Serve(&table.puck, 2150000, 4700000, 45, 20000);
-    Step();
-    EXPECT_EQ(table.puck.nextX, 2208579);
-    EXPECT_EQ(table.puck.speed, 16805);
-    EXPECT_TRUE(played.empty()) << "sound switched off";
+    struct Case {
+        const char* name;
+        std::int32_t x, y;
+        std::int16_t angle;
+        std::int32_t speed;
+        std::int32_t wantX, wantY;
+        std::int16_t wantAngle;
+        std::int32_t wantSpeed;
+        SoundEvents sounds;
+    };
+    const SoundEvents none;
+    const SoundEvents wall{SoundEffect::WallHit};
+    // clang-format off
+    const Case cases[] = {
+        {"free motion keeps its speed", 0, 0, 90, 10000,                  0, 100000, 90, 10000, none},
+        // 100,000 less 8,333 is 91,667 over 10 ms.
+        {"side wall rebound costs a twelfth", 2200000, 0, 0, 10000,       2200000, 0, 180, 9166, wall},
+        // The side wall comes first in the table's order though the end wall is nearer; the puck
+        // is then beyond the end wall, put back 1,000 inside it, and rebounds from it:
+        // 200,000 -> 183,334 -> 168,057, and one sound.
+        {"two rebounds in one sub-step", 2150000, 4700000, 45, 20000,     2208579, 4709579, 225, 16805, wall},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        Restart();
+        Serve(&table.puck, c.x, c.y, c.angle, c.speed);
+        Step();
+        EXPECT_EQ(table.puck.nextX, c.wantX) << c.name;
+        EXPECT_EQ(table.puck.nextY, c.wantY) << c.name;
+        EXPECT_EQ(table.puck.angle, c.wantAngle) << c.name;
+        EXPECT_EQ(table.puck.speed, c.wantSpeed) << c.name;
+        EXPECT_EQ(played, c.sounds) << c.name;
+        EXPECT_EQ(table.puck.x, c.x) << c.name << ": the start is left for the drawing step";
+        EXPECT_EQ(table.puck.y, c.y) << c.name;
+        EXPECT_EQ(table.puck.redraw + table.playerPaddle.redraw + table.computerPaddle.redraw, 0)
+            << c.name;
+    }
 }
 
 TEST_F(PhysicsTest, GoalLineThenOutOfPlay)
@@ -122,7 +106,7 @@ TEST_F(PhysicsTest, GoalLineThenOutOfPlay)
         {"player's goal", -5400000, 270, 90, 1},
     };
     for (const Case& c : cases) {
-        SetUp();
+        Restart();
         Serve(&table.puck, 0, c.y, c.angle, 20000);
         Step();
         EXPECT_EQ(table.puck.goal, c.goal) << c.name;
@@ -166,13 +150,13 @@ TEST_F(PhysicsTest, NothingChangesWhileMatchStateIsSetOrPuckOutOfPlay)
     };
     const Case cases[] = {{"match state set", 1, 10000}, {"puck out of play", 0, -1}};
     for (const Case& c : cases) {
-        SetUp();
+        Restart();
         Serve(&table.puck, 2200000, 0, 0, c.speed);
         table.matchState = static_cast<MatchState>(c.matchState);
         table.playerPaddle.nextY += 300000;
         const Match before = table;
         Step();
-        EXPECT_EQ(std::memcmp(&table, &before, sizeof table), 0) << c.name;
+        EXPECT_EQ(table, before) << c.name;
         EXPECT_TRUE(played.empty()) << c.name;
     }
 }
@@ -183,7 +167,7 @@ TEST_F(PhysicsTest, RestingPuckAndStillPaddlesChangeNothing)
     Place(&table.playerPaddle, 0, -3500000);  // overlapping the puck
     const Match before = table;
     Step();
-    EXPECT_EQ(std::memcmp(&table, &before, sizeof table), 0);
+    EXPECT_EQ(table, before);
 }
 
 TEST_F(PhysicsTest, SubStepCount)
@@ -202,7 +186,7 @@ TEST_F(PhysicsTest, SubStepCount)
         {"125,000: one", 125000, 1},
     };
     for (const Case& c : cases) {
-        SetUp();
+        Restart();
         const std::int32_t lastStand = -3000000 + (c.subSteps - 1) * (c.move / c.subSteps);
         Serve(&table.puck, 0, lastStand + 569000, 0, 0);
         Place(&table.playerPaddle, 0, -3000000);
@@ -223,7 +207,7 @@ TEST_F(PhysicsTest, PaddleAwayFromThePuckTakesNoSubSteps)
     table.playerPaddle.nextX = -1000000;
     const Match before = table;
     Step();
-    EXPECT_EQ(std::memcmp(&table, &before, sizeof table), 0);
+    EXPECT_EQ(table, before);
 }
 
 TEST_F(PhysicsTest, SpeedIsCappedAfterAPush)
@@ -263,10 +247,12 @@ TEST_F(PhysicsTest, RedrawMarksForStillPaddlesNearThePuck)
         std::int32_t paddleY;
         std::int16_t redraw;
     };
-    const Case cases[] = {{"at the overlap distance", -806101, 1}, {"just beyond it", -806102, 0}};
+    EXPECT_EQ(overlapDistance, 806101) << "(250,000 + 320,000) * sqrt 2";
+    const Case cases[] = {{"at the overlap distance", -overlapDistance, 1},
+                          {"just beyond it", -overlapDistance - 1, 0}};
     for (const Case& c : cases) {
         // A resting puck is stepped only because the computer's paddle moves near it.
-        SetUp();
+        Restart();
         Serve(&table.puck, 0, 0, 0, 0);
         Place(&table.playerPaddle, 0, c.paddleY);
         Place(&table.computerPaddle, 0, 570000);
@@ -302,7 +288,6 @@ TEST_F(PhysicsTest, RepairPutsARestingPuckBackOnTheTable)
         std::int32_t x, y;
         std::int32_t wantX, wantY;
         std::int16_t goal;
-        bool soundOn = true;
     };
     const Case cases[] = {
         {"beyond the left side", -2300000, 100000, -2249000, 100000, 0},
@@ -321,8 +306,8 @@ TEST_F(PhysicsTest, RepairPutsARestingPuckBackOnTheTable)
         {"inside the player's right bevel", 740000, -4770000, 740000, -4749000, 0},
         {"past the computer's goal line", 500000, 5500001, 500000, 5500000, 2},
         {"past the player's goal line", -200000, -5700000, -200000, -5500000, 1},
-        {"past the computer's goal line, no sound", 0, 5600000, 0, 5500000, 2, false},
-        {"past the player's goal line, no sound", -500000, -5500001, -500000, -5500000, 1, false},
+        {"further past the computer's goal line", 0, 5600000, 0, 5500000, 2},
+        {"just past the player's goal line", -500000, -5500001, -500000, -5500000, 1},
         {"beyond the side and the goal line", -2500000, -5600000, -2249000, -4749000, 0},
         {"on the left side", -2250000, 0, -2250000, 0, 0},
         {"on the right side", 2250000, 0, 2250000, 0, 0},
@@ -336,8 +321,7 @@ TEST_F(PhysicsTest, RepairPutsARestingPuckBackOnTheTable)
         {"on the computer's goal line", 0, 5500000, 0, 5500000, 0},
     };
     for (const Case& c : cases) {
-        SetUp();
-        soundOn = c.soundOn;
+        Restart();
         Serve(&table.puck, c.x, c.y, 45, 0);
         Match want = table;
         want.puck.nextX = c.wantX;
@@ -347,9 +331,8 @@ TEST_F(PhysicsTest, RepairPutsARestingPuckBackOnTheTable)
         EXPECT_EQ(table.puck.nextX, c.wantX) << c.name;
         EXPECT_EQ(table.puck.nextY, c.wantY) << c.name;
         EXPECT_EQ(table.puck.goal, c.goal) << c.name;
-        EXPECT_EQ(std::memcmp(&table, &want, sizeof table), 0)
-            << c.name << ": nothing else changes";
-        const bool goalSound = c.goal != 0 && c.soundOn;
+        EXPECT_EQ(table, want) << c.name << ": nothing else changes";
+        const bool goalSound = c.goal != 0;
         EXPECT_EQ(played, goalSound ? std::vector<SoundEffect>{SoundEffect::PuckGoal}
                                     : std::vector<SoundEffect>{})
             << c.name;
@@ -368,7 +351,7 @@ TEST_F(PhysicsTest, RepairInsideTheContactLoop)
 
     // Found past the goal line it has scored: it is put on the line and the loop ends, as after
     // a goal line crossing; what is left of the motion is covered from there.
-    SetUp();
+    Restart();
     Serve(&table.puck, 100000, -5600000, 0, 1000);
     Step();
     EXPECT_EQ(table.puck.goal, 1);
@@ -444,7 +427,6 @@ TEST_F(PhysicsTest, PaddleShovingThePuckBehindAPostScoresNoGoal)
 
 TEST(WallGeometryTest, WallStopsOnlyMotionsTowardItsFace)
 {
-    BuildAngleTables();
     const Segment rightWall{2250000, -5000000, 10000000, 90};
     struct Case {
         const char* name;
@@ -473,7 +455,6 @@ TEST(WallGeometryTest, WallStopsOnlyMotionsTowardItsFace)
 
 TEST(WallGeometryTest, IntersectSegments)
 {
-    BuildAngleTables();
     struct Case {
         const char* name;
         Segment a, b;
@@ -505,7 +486,6 @@ TEST(WallGeometryTest, IntersectSegments)
 
 TEST(WallGeometryTest, SweepBoxes)
 {
-    BuildAngleTables();
     SweepBox motionBox;
     GetMotionBox({100, 200, 1000, 180}, 10, &motionBox);
     EXPECT_EQ(motionBox.minX, -910);

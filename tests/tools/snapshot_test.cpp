@@ -187,7 +187,7 @@ TEST_F(SnapshotTest, TakesColoursBodiesAndScoresFromTheCommandLine)
     HDC dc = CreateCompatibleDC(nullptr);
     ColorScheme scheme = DefaultColorScheme;
     GameTable table;
-    BuildGameTable(dc, 640, 480, 30, 15000000, FALSE, &scheme, &table);
+    BuildGameTable(dc, 640, 480, 30, 15000000, TableKind::Main, &scheme, &table);
     const POINT puck = ProjectPoint(&table, 1000000, 2000000, 0);
     const POINT paddle = ProjectPoint(&table, -1000000, -3000000, 0);
     DestroyGameTable(&table);

@@ -169,13 +169,15 @@ int Snapshot(const Options& options)
         content << in.rdbuf();
         driver.WriteConfigFile(SettingsFile, content.str());
     }
+    ColorScheme colorScheme{};
     LoadColorScheme(&colorScheme);
 
     HDC screen = CreateCompatibleDC(nullptr);
     GameTable table;
-    BuildGameTable(
-        screen, static_cast<std::int16_t>(options.width), static_cast<std::int16_t>(options.height),
-        static_cast<std::int16_t>(*options.angle), ViewDistance, FALSE, &colorScheme, &table);
+    BuildGameTable(screen, static_cast<std::int16_t>(options.width),
+                   static_cast<std::int16_t>(options.height),
+                   static_cast<std::int16_t>(*options.angle), ViewDistance, TableKind::Main,
+                   &colorScheme, &table);
     int result = 0;
     if (!TableIsUsable(&table)) {
         std::fprintf(stderr, "brisk-snapshot: not enough memory for a table of %dx%d\n",

@@ -10,7 +10,7 @@
 #include <vector>
 
 // The wrapped symbol is AcceptTick's mangled name, so both ends are spelled out for the linker.
-extern "C" int __real__Z10AcceptTickP5Match(Match* match);
+extern "C" int __real__Z10AcceptTickP5Matchj(Match* match, std::uint32_t now);
 
 namespace {
 
@@ -43,9 +43,9 @@ const bool reportInstalled = std::atexit(Report) == 0;
 
 }  // namespace
 
-extern "C" int __wrap__Z10AcceptTickP5Match(Match* match)
+extern "C" int __wrap__Z10AcceptTickP5Matchj(Match* match, std::uint32_t now)
 {
-    const int elapsed = __real__Z10AcceptTickP5Match(match);
+    const int elapsed = __real__Z10AcceptTickP5Matchj(match, now);
     if (elapsed != 0 && reportInstalled) {
         timespec now;
         clock_gettime(CLOCK_MONOTONIC, &now);
