@@ -3,6 +3,7 @@
 #include "platform/profile_file.h"
 #include "tests/support/temporary_directory.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <spawn.h>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -523,27 +525,36 @@ bool LineParses(std::string_view line)
     return equals != std::string_view::npos && equals > 0;
 }
 
-std::string HelperPath(const char* name)
+// Starts the profile_writer helper that sits beside this test with args; its standard output
+// goes to outputFd when that is given. 0 when it could not be started.
+pid_t StartWriter(std::vector<std::string> args, int outputFd = -1)
 {
-    return (fs::read_symlink("/proc/self/exe").parent_path() / name).string();
+    const std::string helper =
+        (fs::read_symlink("/proc/self/exe").parent_path() / "profile_writer").string();
+    args.insert(args.begin(), helper);
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outputFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    }
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, helper.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : 0;
 }
 
 TEST_F(ProfileFileTest, TwoProcessesKeepEachOthersKeys)
 {
     WriteFile(path, "; kept\n[Zirove]\nOther=7\n");
-    std::string helper = HelperPath("profile_writer");
-    ASSERT_TRUE(fs::exists(helper)) << helper;
-
     std::vector<pid_t> pids;
     for (const char* key : {"KeyA", "KeyB"}) {
-        std::vector<std::string> args = {helper, path, key, "500"};
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        pid_t pid = StartWriter({path, key, "500"});
+        ASSERT_NE(pid, 0);
         pids.push_back(pid);
     }
     for (pid_t pid : pids) {
@@ -579,30 +590,47 @@ std::vector<std::string> TemporaryFiles(const std::string& dir)
 }
 
 // A writer killed at any moment of its write: the file is always one whole version, and at most
-// one temporary file waits for the next writer, which removes it.
+// one temporary file waits for the next writer, which removes it. Each round's writer writes
+// version after version until it is killed at a random moment after its first write began;
+// every fourth writer stops itself just before its first rename instead, so that some rounds
+// meet a write however fast or slow the machine is.
 TEST_F(ProfileFileTest, KilledWritersLeaveTheFileWhole)
 {
-    // A large file makes every write long enough for many kills to land inside one.
+    // A large file keeps every write long, so that many random kills land inside one too.
     const std::string head = "; " + std::string(1 << 20, 'x') + "\n[Zirove]\nOther=7\n";
     WriteFile(path, head);
-    std::string helper = HelperPath("profile_writer");
-    ASSERT_TRUE(fs::exists(helper)) << helper;
 
-    int killedMidWrite = 0;
+    constexpr int Rounds = 100;
+    int caught = 0;        // rounds that left a temporary file: the kill met a write
+    int caughtByKill = 0;  // ... of them, rounds of random kills
     unsigned seed = 17;
-    for (int round = 0; round < 100; ++round) {
-        std::vector<std::string> args = {helper, path, "WindowWidth", "1000000"};
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
+    for (int round = 0; round < Rounds; ++round) {
+        const bool stopRound = round % 4 == 3;
         pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-        usleep(2000 + rand_r(&seed) % 20000);
+        if (stopRound) {
+            pid = StartWriter({path, "WindowWidth", "1", "stop"});
+            ASSERT_NE(pid, 0);
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+            ASSERT_TRUE(WIFSTOPPED(status))
+                << "round " << round << ": the writer ended, status " << status;
+            EXPECT_EQ(TemporaryFiles(dir).size(), 1u) << "round " << round;
+        } else {
+            int ready[2];
+            ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+            pid = StartWriter({path, "WindowWidth", "1000000", "announce"}, ready[1]);
+            close(ready[1]);
+            char byte = 0;
+            const ssize_t got = read(ready[0], &byte, 1);
+            close(ready[0]);
+            ASSERT_NE(pid, 0);
+            ASSERT_EQ(got, 1) << "round " << round << ": the writer never began";
+            usleep(rand_r(&seed) % 20000);
+        }
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": status " << status;
 
         const std::string text = ReadFile(path);
         ASSERT_TRUE(text.starts_with(head)) << "round " << round;
@@ -612,10 +640,14 @@ TEST_F(ProfileFileTest, KilledWritersLeaveTheFileWhole)
             << "round " << round << ": " << rest;
         const std::vector<std::string> temporaries = TemporaryFiles(dir);
         ASSERT_LE(temporaries.size(), 1u) << "round " << round;
-        killedMidWrite += static_cast<int>(temporaries.size());
+        caught += static_cast<int>(temporaries.size());
+        caughtByKill += stopRound ? 0 : static_cast<int>(temporaries.size());
     }
-    // Otherwise the kills never met a write and the test showed nothing.
-    EXPECT_GT(killedMidWrite, 0);
+    std::printf("%d of %d rounds caught a write, %d of them by a random kill\n", caught, Rounds,
+                caughtByKill);
+    RecordProperty("RoundsThatCaughtAWrite", caught);
+    RecordProperty("RoundsThatCaughtAWriteByKill", caughtByKill);
+    EXPECT_GE(caught, Rounds / 4);
 
     ASSERT_TRUE(WriteProfileString(path, "Zirove", "Other", "8"));
     EXPECT_TRUE(TemporaryFiles(dir).empty());
