@@ -836,7 +836,9 @@ TEST_F(ProfileFileTest, KilledWritersLeaveTheFileWhole)
         const bool stopRound = round % 4 == 3;
         pid_t pid = 0;
         if (stopRound) {
-            pid = StartWriter({path, "WindowWidth", "1", "stop"});
+            // Two versions: the file may hold the first already, and a write that changes
+            // nothing renames nothing.
+            pid = StartWriter({path, "WindowWidth", "2", "stop"});
             ASSERT_NE(pid, 0);
             int status = 0;
             ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
