@@ -4,6 +4,7 @@
 #include "platform/profile_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -24,6 +25,15 @@ std::optional<std::string> ProfilePath(const char* file)
         return std::nullopt;
     }
     return dir + "/" + file;
+}
+
+// Why a write was refused before it reached the disk. The backends find no configuration
+// directory only when the environment names no home.
+const char* RefusalReason()
+{
+    return CurrentBackend().ConfigDirectory().empty()
+               ? "no settings folder: neither XDG_CONFIG_HOME nor HOME is set"
+               : std::strerror(EINVAL);
 }
 
 // Keeps the first failure until the program takes it.
@@ -94,7 +104,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
 {
     std::optional<std::string> path = ProfilePath(file);
     if (!path || section == nullptr) {
-        return NoteWrite(false, "no settings folder");
+        return NoteWrite(false, RefusalReason());
     }
     bool ok = key == nullptr     ? RemoveProfileSection(*path, section)
               : value == nullptr ? RemoveProfileKey(*path, section, key)
@@ -107,7 +117,7 @@ BOOL WritePrivateProfileKeys(const char* section, const char* const* keys,
 {
     std::optional<std::string> path = ProfilePath(file);
     if (!path || section == nullptr || keys == nullptr || values == nullptr || count < 0) {
-        return NoteWrite(false, "no settings folder");
+        return NoteWrite(false, RefusalReason());
     }
     std::vector<ProfileEdit> edits;
     for (int i = 0; i < count; ++i) {

@@ -4,13 +4,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -78,26 +81,36 @@ ProfileLine ParseLine(std::string_view line)
     return parsed;
 }
 
-// Calls visit with each line without its '\n' until visit returns false; a final '\n' does not
-// start another line.
+// Some editors start a UTF-8 file with this mark; it belongs to no line.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view WithoutMark(std::string_view text)
+{
+    return text.starts_with(ByteOrderMark) ? text.substr(ByteOrderMark.size()) : text;
+}
+
+// Calls visit(line, end) for each line of text until visit returns false. end is the line end
+// that follows the line: "\r\n", "\n", "\r", or empty for an unterminated last line.
 template <typename Visit>
 void ForEachLine(std::string_view text, Visit visit)
 {
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
+        std::size_t end = text.find_first_of("\r\n", start);
+        std::size_t next = end + 1;
         if (end == std::string_view::npos) {
-            end = text.size();
+            end = next = text.size();
+        } else if (text.substr(end, 2) == "\r\n") {
+            next = end + 2;
         }
-        if (!visit(text.substr(start, end - start))) {
+        if (!visit(text.substr(start, end - start), text.substr(end, next - end))) {
             return;
         }
-        start = end + 1;
+        start = next;
     }
 }
 
-// A line of a file being edited: its text without the line end, and the line end it had ("\r\n",
-// "\n", or nothing for an unterminated last line).
+// A line of a file being edited: its text without the line end, and the line end it had.
 struct EditLine {
     std::string_view text;
     std::string_view end;
@@ -106,31 +119,22 @@ struct EditLine {
 std::vector<EditLine> SplitLinesWithEnds(std::string_view text)
 {
     std::vector<EditLine> lines;
-    ForEachLine(text, [&](std::string_view line) {
-        const std::size_t next = static_cast<std::size_t>(line.data() - text.data()) + line.size();
-        if (next == text.size()) {
-            // A lone '\r' at the very end is not a line end of this file's kind: the write ends
-            // the line with the file's own.
-            if (line.ends_with('\r')) {
-                line.remove_suffix(1);
-            }
-            lines.push_back(EditLine{line, {}});
-        } else if (line.ends_with('\r')) {
-            lines.push_back(EditLine{line.substr(0, line.size() - 1), "\r\n"});
-        } else {
-            lines.push_back(EditLine{line, "\n"});
-        }
+    ForEachLine(text, [&](std::string_view line, std::string_view end) {
+        lines.push_back(EditLine{line, end});
         return true;
     });
     return lines;
 }
 
-// The line end a write uses: CRLF when the file's first line ends so, else LF.
+// The line end a write uses: the one the file's first line ends with, else LF.
 std::string_view FileLineEnd(std::string_view text)
 {
-    std::size_t newline = text.find('\n');
-    return (newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r') ? "\r\n"
-                                                                                           : "\n";
+    std::string_view eol = "\n";
+    ForEachLine(text, [&](std::string_view, std::string_view end) {
+        eol = end.empty() ? eol : end;
+        return false;
+    });
+    return eol;
 }
 
 // A value in a matching pair of double or single quotes stands for the text between them.
@@ -167,12 +171,16 @@ std::string EditProfile(std::string_view text, std::string_view section,
                         std::optional<std::string_view> key, std::optional<std::string_view> value,
                         bool* changed)
 {
+    // The byte-order mark stays where it is, in front of everything.
+    const std::string_view mark = text.starts_with(ByteOrderMark) ? ByteOrderMark : "";
+    text.remove_prefix(mark.size());
     std::vector<EditLine> lines = SplitLinesWithEnds(text);
     // Every line the write adds or ends follows the file's own line ends.
     const std::string_view eol = FileLineEnd(text);
 
     std::string out;
-    out.reserve(text.size() + 64);
+    out.reserve(mark.size() + text.size() + 64);
+    out.append(mark);
     bool inSection = false;
     bool seenSection = false;  // the first matching section has started
     bool leftSection = false;  // ... and ended
@@ -248,13 +256,13 @@ struct Descriptor {
 // ReadWholeFile's answer for a path that is there but is no regular file.
 constexpr int NotRegularFile = -1;
 
-// Hands the file's bytes to consume in chunks until it returns false. 0 on success, else the
-// errno that stopped the read (ENOENT for a missing file), or NotRegularFile. Only regular files
-// are opened at all: a FIFO would block the open, a device could hand out endless bytes. A file
-// is read up to the size it had when it was opened, so one that grows meanwhile cannot make the
-// reading run on.
+// Hands the file's bytes to consume in chunks until it returns false, without a byte-order mark
+// at the start when skipMark is set. 0 on success, else the errno that stopped the read (ENOENT
+// for a missing file), or NotRegularFile. Only regular files are opened at all: a FIFO would
+// block the open, a device could hand out endless bytes. A file is read up to the size it had
+// when it was opened, so one that grows meanwhile cannot make the reading run on.
 template <typename Consume>
-int ReadFileChunks(const std::string& path, std::size_t* size, Consume consume)
+int ReadFileChunks(const std::string& path, bool skipMark, std::size_t* size, Consume consume)
 {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
@@ -277,8 +285,10 @@ int ReadFileChunks(const std::string& path, std::size_t* size, Consume consume)
     *size = static_cast<std::size_t>(st.st_size);
     std::size_t left = *size;
     char chunk[65536];
+    std::size_t held = 0;  // bytes read into chunk and not yet handed on
+    bool atStart = skipMark;
     while (left > 0) {
-        ssize_t n = read(file.fd, chunk, std::min(sizeof chunk, left));
+        ssize_t n = read(file.fd, chunk + held, std::min(sizeof chunk - held, left));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -289,9 +299,22 @@ int ReadFileChunks(const std::string& path, std::size_t* size, Consume consume)
             break;
         }
         left -= static_cast<std::size_t>(n);
-        if (!consume(std::string_view(chunk, static_cast<std::size_t>(n)))) {
-            break;
+        held += static_cast<std::size_t>(n);
+        std::string_view data(chunk, held);
+        if (atStart) {
+            if (held < ByteOrderMark.size() && left > 0) {
+                continue;  // too few bytes yet to tell a mark from text
+            }
+            data = WithoutMark(data);
+            atStart = false;
         }
+        held = 0;
+        if (!consume(data)) {
+            return 0;
+        }
+    }
+    if (held > 0) {
+        consume(std::string_view(chunk, held));  // the file shrank before the mark was told
     }
     return 0;
 }
@@ -300,7 +323,7 @@ int ReadWholeFile(const std::string& path, std::string* text)
 {
     text->clear();
     std::size_t size = 0;
-    return ReadFileChunks(path, &size, [&](std::string_view chunk) {
+    return ReadFileChunks(path, false, &size, [&](std::string_view chunk) {
         if (text->empty()) {
             text->reserve(size);
         }
@@ -448,13 +471,28 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// mkostemp's names: the file's name, a dot and six letters or digits.
+// The writer's temporary files: hidden, with a marker no user's own name would carry, and
+// mkostemp's six letters or digits. Nothing else is ever taken for one of them.
+constexpr std::string_view TemporaryMarker = ".brisk-";
+constexpr std::string_view TemporaryLetters = "XXXXXX";
+
+std::string TemporaryPattern(const std::string& dir, const std::string& base)
+{
+    return dir + "/." + base + std::string(TemporaryMarker) + std::string(TemporaryLetters);
+}
+
 bool IsTemporaryName(std::string_view name, std::string_view base)
 {
-    if (name.size() != base.size() + 7 || !name.starts_with(base) || name[base.size()] != '.') {
+    if (!name.starts_with('.')) {
         return false;
     }
-    for (char c : name.substr(base.size() + 1)) {
+    name.remove_prefix(1);
+    if (name.size() != base.size() + TemporaryMarker.size() + TemporaryLetters.size() ||
+        !name.starts_with(base) ||
+        name.substr(base.size(), TemporaryMarker.size()) != TemporaryMarker) {
+        return false;
+    }
+    for (char c : name.substr(base.size() + TemporaryMarker.size())) {
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
             return false;
         }
@@ -481,11 +519,97 @@ void RemoveLeftoverTemporaries(const std::string& dir, const std::string& base)
     closedir(listing);
 }
 
+// How long a write waits for another writer's lock. Longer means something holds it for good
+// (a stopped process, a stray flock), and the game must not hang on it.
+constexpr auto LockWait = std::chrono::seconds(2);
+
+// Takes the lock within LockWait. A writer gives the lock up by closing the lock file, which
+// inotify tells at once, so a waiter gets its turn as soon as it would in a blocking flock even
+// while another writer takes the lock again and again; a short poll covers a holder that
+// unlocks without closing and a machine without inotify.
+bool TakeLock(int fd, const std::string& lockPath)
+{
+    const auto deadline = std::chrono::steady_clock::now() + LockWait;
+    Descriptor closes(inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    if (closes.fd >= 0 && inotify_add_watch(closes.fd, lockPath.c_str(), IN_CLOSE) < 0) {
+        close(closes.fd);
+        closes.fd = -1;
+    }
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            return FailedWithErrno();
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return Failed(BaseName(lockPath) + " is held by another program");
+        }
+        // poll skips a negative descriptor and only waits then.
+        pollfd closed{closes.fd, POLLIN, 0};
+        if (poll(&closed, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 20))) > 0) {
+            char events[4096];
+            while (read(closes.fd, events, sizeof events) > 0) {
+            }
+        }
+    }
+    return true;
+}
+
+// The file a write replaces: path itself, or where its chain of symbolic links ends, so that a
+// link (a dotfile manager's, say) stays a link and its target gets the new contents. The end
+// need not exist yet.
+bool FollowLinks(const std::string& path, std::string* target)
+{
+    constexpr int MaxLinks = 40;  // as the kernel allows in one path
+    *target = path;
+    for (int links = 0; links <= MaxLinks; ++links) {
+        struct stat st;
+        if (lstat(target->c_str(), &st) != 0) {
+            return errno == ENOENT || FailedWithErrno();
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            return true;
+        }
+        std::string to(std::max<std::size_t>(static_cast<std::size_t>(st.st_size), 256), '\0');
+        ssize_t n = 0;
+        while ((n = readlink(target->c_str(), to.data(), to.size())) ==
+               static_cast<ssize_t>(to.size())) {
+            to.resize(to.size() * 2);  // the link changed since the lstat
+        }
+        if (n < 0) {
+            return FailedWithErrno();
+        }
+        to.resize(static_cast<std::size_t>(n));
+        *target = to.starts_with('/') ? to : DirectoryOf(*target) + "/" + to;
+    }
+    errno = ELOOP;
+    return FailedWithErrno();
+}
+
+// Whether this user may change the file at path. Only then is it replaced: the folder alone
+// would let the rename replace a file the user has no right to write. Root may write any file,
+// but a file with no write permission for anyone was made read-only on purpose, so that is
+// kept too.
+bool MayChange(const std::string& path, const std::string& shownName)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        return FailedWithErrno();
+    }
+    if ((st.st_mode & 0222) != 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) {
+        return true;
+    }
+    if ((st.st_mode & 0222) == 0 || errno == EACCES) {
+        return Failed(shownName + " is read-only");
+    }
+    return FailedWithErrno();
+}
+
 // Puts text in place of the file at path through a temporary file in the same directory, so
 // that a reader sees either the old or the new file, never a part of one.
 bool ReplaceFile(const std::string& path, const std::string& dir, std::string_view text)
 {
-    std::string temp = path + ".XXXXXX";
+    std::string temp = TemporaryPattern(dir, BaseName(path));
     Descriptor file(mkostemp(temp.data(), O_CLOEXEC));
     if (file.fd < 0) {
         return FailedWithErrno();
@@ -529,21 +653,21 @@ bool UpdateProfile(const std::string& path, std::string_view section,
     if (!MakeDirectories(dir)) {
         return FailedWithErrno();
     }
-    // A separate lock file: the profile itself is replaced, so a lock on it would not hold.
-    Descriptor lock(
-        open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600));
+    // A separate lock file: the profile itself is replaced, so a lock on it would not hold. It
+    // stays beside the name the program uses even when that is a link: the link's target may sit
+    // in a folder of the user's that should not collect our files.
+    const std::string lockPath = path + ".lock";
+    Descriptor lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600));
     if (lock.fd < 0) {
         return FailedWithErrno();
     }
-    while (flock(lock.fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            return FailedWithErrno();
-        }
+    std::string target;
+    if (!TakeLock(lock.fd, lockPath) || !FollowLinks(path, &target)) {
+        return false;
     }
-    RemoveLeftoverTemporaries(dir, BaseName(path));
     // Read again under the lock so that another copy's latest write is kept.
     std::string text;
-    int error = ReadWholeFile(path, &text);
+    int error = ReadWholeFile(target, &text);
     if (error == NotRegularFile) {
         // Never written through, never replaced: it is the user's, whatever it is.
         return Failed(BaseName(path) + " is not a regular file");
@@ -551,6 +675,11 @@ bool UpdateProfile(const std::string& path, std::string_view section,
     if (error != 0 && error != ENOENT) {
         return Failed(std::strerror(error));
     }
+    const std::string targetDir = DirectoryOf(target);
+    if (error == ENOENT && !IsDirectory(targetDir)) {
+        return Failed(BaseName(path) + " links into a missing folder: " + targetDir);
+    }
+    RemoveLeftoverTemporaries(targetDir, BaseName(target));
     bool changed = false;
     if (wholeSection) {
         text = EditProfile(text, section, std::nullopt, std::nullopt, &changed);
@@ -560,7 +689,8 @@ bool UpdateProfile(const std::string& path, std::string_view section,
         text = EditProfile(text, section, Trim(edit.key), edit.value, &editChanged);
         changed = changed || editChanged;
     }
-    if (changed && !ReplaceFile(path, dir, text)) {
+    if (changed && ((error == 0 && !MayChange(target, BaseName(path))) ||
+                    !ReplaceFile(target, targetDir, text))) {
         return false;
     }
     lastWriteError.clear();
@@ -573,7 +703,8 @@ std::optional<std::string> FindProfileValue(std::string_view text, std::string_v
                                             std::string_view key)
 {
     ValueFinder finder(section, key);
-    ForEachLine(text, [&](std::string_view line) { return finder.Line(line); });
+    ForEachLine(WithoutMark(text),
+                [&](std::string_view line, std::string_view) { return finder.Line(line); });
     return finder.found;
 }
 
@@ -600,9 +731,10 @@ std::optional<std::string> ReadProfileString(const std::string& path, std::strin
     bool searching = true;
     bool skipping = false;  // the rest of the current line does not matter
     constexpr std::size_t LongLine = 4096;
-    int error = ReadFileChunks(path, &size, [&](std::string_view chunk) {
+    int error = ReadFileChunks(path, true, &size, [&](std::string_view chunk) {
         for (;;) {
-            std::size_t newline = chunk.find('\n');
+            // A CRLF gives an empty line between its two ends, which changes nothing here.
+            std::size_t newline = chunk.find_first_of("\r\n");
             if (newline == std::string_view::npos) {
                 if (!skipping) {
                     line.append(chunk);

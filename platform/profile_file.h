@@ -15,16 +15,22 @@
 //   the text after it, both with surrounding blanks trimmed; lines without '=' are ignored;
 // - section and key names compare case-insensitively (ASCII); keys before the first section
 //   belong to no section and are never found;
-// - lines end at '\n'; a '\r' before it belongs to the line end; the last line needs no end;
+// - lines end at LF, CRLF or a lone CR; the last line needs no end; a UTF-8 byte-order mark at
+//   the start of the file belongs to no line, and a write keeps it first;
 // - when a key appears more than once in a section (or in sections of the same name), the
 //   first one wins;
 // - a value that begins and ends with the same quote character (" or ') and is at least two
 //   characters long stands for the text between them: "5" reads as 5, "" as an empty string.
 //   Values are written as given;
-// - every line a write adds or ends (an unterminated last line) gets the file's line end: CRLF
-//   when its first line ends so, else LF; every other line keeps its own;
+// - every line a write adds or ends (an unterminated last line) gets the file's line end: the
+//   one its first line ends with (CRLF, LF or CR), LF when it has none; every other line keeps
+//   its own;
 // - only a regular file (or a link to one) is read; anything else at the path (a FIFO, a
-//   device, a socket, a directory) reads as no file and is never written through or replaced.
+//   device, a socket, a directory) reads as no file and is never written through or replaced;
+// - a symbolic link is written through: its final target is replaced (created in its folder
+//   when missing) and the link stays. A file with hard links gets a new inode: the other names
+//   keep the old contents;
+// - a file this user may not write is never replaced, even where the folder would allow it.
 
 // The value of key in section of profile text, without its quotes; nullopt when the section
 // or key is missing.
@@ -48,9 +54,10 @@ uint32_t ReadProfileInt(const std::string& path, std::string_view section, std::
 
 // Sets key in section to value: replaces the first existing key line in place, or adds the
 // line after the last key of the section, or appends the section. Creates the file and its
-// directory (mode 0700) when missing. Every other line is kept as it was. False when the
-// section, key or value cannot be stored as one line, or when the file could not be replaced;
-// the file then stays as it was.
+// directory (mode 0700) when missing. Every other line is kept as it was. Waits at most 2 s for
+// the lock (path + ".lock", beside path even when path is a link). False when the section, key
+// or value cannot be stored as one line, or when the file could not be replaced; the file then
+// stays as it was.
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value);
 
@@ -72,8 +79,9 @@ bool RemoveProfileKey(const std::string& path, std::string_view section, std::st
 bool RemoveProfileSection(const std::string& path, std::string_view section);
 
 // Why the last write on this thread that returned false failed, in words for the user
-// ("Permission denied", "zirove.ini is not a regular file"); empty after a successful write.
-// Every write, under its lock, first removes the temporary files that killed writers left.
+// ("Permission denied", "zirove.ini is read-only"); empty after a successful write.
+// Every write, under its lock, first removes the temporary files that killed writers left: the
+// hidden ".<name>.brisk-XXXXXX" beside the file it replaces, and nothing else.
 const std::string& LastProfileWriteError();
 
 // Where the settings file lives for the real program: $XDG_CONFIG_HOME/brisk when that is an

@@ -141,7 +141,11 @@ bool TakeSettingsFailureText(char* text, std::size_t size)
         return false;
     }
     failureTold = true;
-    std::snprintf(text, size, "Brisk can't save its settings in %s: %s.", folder, reason);
+    if (folder[0] == '\0') {
+        std::snprintf(text, size, "Brisk can't save its settings: %s.", reason);
+    } else {
+        std::snprintf(text, size, "Brisk can't save its settings in %s: %s.", folder, reason);
+    }
     return true;
 }
 

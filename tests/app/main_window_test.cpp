@@ -4,6 +4,7 @@
 #include "tests/app/app_scenario.h"
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -141,20 +142,29 @@ TEST(MainWindowTest, TheFirstFailedWriteIsToldOnce)
 {
     struct Case {
         const char* name;
-        std::function<void(const std::string& dir)> spoil;
+        std::function<void(std::string& dir)> spoil;
         std::string reason;
     };
     const Case cases[] = {
-        {"a file where the folder should be",
-         [](const std::string& dir) { std::ofstream(dir) << "x"; }, "Not a directory"},
+        {"a file where the folder should be", [](std::string& dir) { std::ofstream(dir) << "x"; },
+         "Not a directory"},
         {"a directory as the settings file",
-         [](const std::string& dir) { std::filesystem::create_directories(dir + "/zirove.ini"); },
+         [](std::string& dir) { std::filesystem::create_directories(dir + "/zirove.ini"); },
          "zirove.ini is not a regular file"},
+        {"a read-only settings file",
+         [](std::string& dir) {
+             std::filesystem::create_directories(dir);
+             std::ofstream(dir + "/zirove.ini") << "[Zirove]\n";
+             chmod((dir + "/zirove.ini").c_str(), 0444);
+         },
+         "zirove.ini is read-only"},
+        {"no settings folder", [](std::string& dir) { dir.clear(); },
+         "no settings folder: neither XDG_CONFIG_HOME nor HOME is set"},
     };
     for (const Case& c : cases) {
         AppScenario app;
+        c.spoil(app.backend.configDirectory);
         const std::string dir = app.backend.configDirectory;
-        c.spoil(dir);
         int soundWhenTold = -1;
         HWND owner = nullptr;
         app.backend.onMessageBox = [&](const HeadlessBackend::MessageBoxCall& box) {
@@ -173,7 +183,8 @@ TEST(MainWindowTest, TheFirstFailedWriteIsToldOnce)
 
         ASSERT_EQ(app.backend.messageBoxes.size(), 1u) << c.name;
         const HeadlessBackend::MessageBoxCall& box = app.backend.messageBoxes[0];
-        EXPECT_EQ(box.text, "Brisk can't save its settings in " + dir + ": " + c.reason + ".")
+        const std::string where = dir.empty() ? "" : " in " + dir;
+        EXPECT_EQ(box.text, "Brisk can't save its settings" + where + ": " + c.reason + ".")
             << c.name;
         EXPECT_EQ(box.caption, "Brisk!") << c.name;
         EXPECT_EQ(box.type, static_cast<UINT>(MB_ICONEXCLAMATION)) << c.name;

@@ -3,9 +3,11 @@
 #include "platform/profile_file.h"
 #include "tests/support/temporary_directory.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,12 +17,14 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -141,19 +145,54 @@ const ReadCase ReadCases[] = {
     {"quoted CRLF value", "[Zirove]\r\nK=\"9\"\r\n", "Zirove", "K", 50, "9", 9},
 };
 
+constexpr std::string_view Mark = "\xEF\xBB\xBF";  // UTF-8's byte-order mark
+
+// How a file may be written: its line ends, and whether a byte-order mark comes first.
+struct FileStyle {
+    const char* name;
+    std::string_view eol;
+    bool mark;
+
+    // text, written with LF line ends, in this style.
+    std::string Of(std::string_view text) const
+    {
+        std::string out(mark ? Mark : "");
+        for (char c : text) {
+            if (c == '\n') {
+                out += eol;
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    }
+};
+
+const FileStyle FileStyles[] = {
+    {"LF", "\n", false},         {"CRLF", "\r\n", false},         {"CR", "\r", false},
+    {"mark and LF", "\n", true}, {"mark and CRLF", "\r\n", true}, {"mark and CR", "\r", true},
+};
+
 TEST_F(ProfileFileTest, ReadRules)
 {
     for (const ReadCase& c : ReadCases) {
-        fs::remove(path);
-        if (c.content) {
-            WriteFile(path, *c.content);
+        for (const FileStyle& style : FileStyles) {
+            const std::string label = std::string(c.name) + ", " + style.name;
+            fs::remove(path);
+            if (c.content) {
+                WriteFile(path, style.Of(*c.content));
+            }
+            std::optional<std::string> value = ReadProfileString(path, c.section, c.key);
+            EXPECT_EQ(value.has_value(), c.expectedString.has_value()) << label;
+            if (value && c.expectedString) {
+                EXPECT_EQ(*value, *c.expectedString) << label;
+            }
+            EXPECT_EQ(ReadProfileInt(path, c.section, c.key, c.defaultValue), c.expectedInt)
+                << label;
+            if (c.content) {
+                EXPECT_EQ(FindProfileValue(style.Of(*c.content), c.section, c.key), value) << label;
+            }
         }
-        std::optional<std::string> value = ReadProfileString(path, c.section, c.key);
-        EXPECT_EQ(value.has_value(), c.expectedString.has_value()) << c.name;
-        if (value && c.expectedString) {
-            EXPECT_EQ(*value, *c.expectedString) << c.name;
-        }
-        EXPECT_EQ(ReadProfileInt(path, c.section, c.key, c.defaultValue), c.expectedInt) << c.name;
     }
 }
 
@@ -232,8 +271,11 @@ const WriteCase WriteCases[] = {
      "[Zirove]\r\nA=1\r\nK=3\r\n"},
     {"CRLF for a new key", "[Zirove]\r\nA=1\r\n", Op::Set, "Zirove", "K", "3",
      "[Zirove]\r\nA=1\r\nK=3\r\n"},
-    {"a later line's own end kept", "[Zirove]\nA=1\r\nK=2", Op::Set, "Zirove", "N", "5",
-     "[Zirove]\nA=1\r\nK=2\nN=5\n"},
+    {"later lines' own ends kept", "[Zirove]\nA=1\r\nB=3\rK=2", Op::Set, "Zirove", "N", "5",
+     "[Zirove]\nA=1\r\nB=3\rK=2\nN=5\n"},
+    {"a lone CR at the end ends the line", "[Zirove]\r\nK=2\r", Op::Set, "Zirove", "N", "5",
+     "[Zirove]\r\nK=2\rN=5\r\n"},
+    {"a mark alone", Mark, Op::Set, "Zirove", "K", "3", "\xEF\xBB\xBF[Zirove]\nK=3\n"},
     {"quotes written as given", "[Zirove]\n", Op::Set, "Zirove", "K", "\"5\"",
      "[Zirove]\nK=\"5\"\n"},
     {"unknown and binary lines kept", "junk\n\x01\x02\0\xff\n[Zirove]\nnot a key\nK=1\n"sv, Op::Set,
@@ -267,7 +309,7 @@ TEST_F(ProfileFileTest, WritesChangeOnlyTheirKey)
 }
 
 // Each edit on an LF file ending in a line end; the same edit must give the same bytes on the
-// file without its last line end, and with every LF made CRLF, with or without the last one.
+// file without its last line end, and in every other style, with or without the last one.
 struct LineEndCase {
     const char* name;
     Op op;
@@ -288,36 +330,23 @@ const LineEndCase LineEndCases[] = {
     {"remove a key", Op::RemoveKey, "Zirove", "A", nullptr, "[Q]\nB=2\n[Zirove]\nK=2\n"},
 };
 
-std::string WithCrlf(std::string_view text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') {
-            out += '\r';
-        }
-        out += c;
-    }
-    return out;
-}
-
 TEST_F(ProfileFileTest, WritesKeepTheFilesLineEnds)
 {
     const std::string lf = "[Q]\nB=2\n[Zirove]\nA=1\nK=2\n";
     for (const LineEndCase& c : LineEndCases) {
-        for (bool crlf : {false, true}) {
+        for (const FileStyle& style : FileStyles) {
             for (bool finalEnd : {true, false}) {
-                std::string before = crlf ? WithCrlf(lf) : lf;
+                std::string before = style.Of(lf);
                 if (!finalEnd) {
-                    before.resize(before.size() - (crlf ? 2 : 1));
+                    before.resize(before.size() - style.eol.size());
                 }
-                const std::string expected = crlf ? WithCrlf(c.after) : std::string(c.after);
-                const std::string label = std::string(c.name) + (crlf ? ", CRLF" : ", LF") +
+                const std::string label = std::string(c.name) + ", " + style.name +
                                           (finalEnd ? "" : ", no final line end");
                 WriteFile(path, before);
                 EXPECT_TRUE(c.op == Op::Set ? WriteProfileString(path, c.section, c.key, c.value)
                                             : RemoveProfileKey(path, c.section, c.key))
                     << label;
-                EXPECT_EQ(ReadFile(path), expected) << label;
+                EXPECT_EQ(ReadFile(path), style.Of(c.after)) << label;
             }
         }
     }
@@ -391,17 +420,218 @@ TEST_F(ProfileFileTest, OnlyRegularFilesAreReadOrReplaced)
     EXPECT_EQ(ReadProfileInt(path, "Zirove", "K", 7), 4u);
 }
 
-TEST_F(ProfileFileTest, AWriteRemovesLeftoverTemporaryFiles)
+// A folder as "name: what it is" for each thing under it: "folder", "-> target" for a link, or
+// a file's mode and contents ("0644 [Zirove]"). "<dir>" stands for the folder's own path.
+using Tree = std::map<std::string, std::string>;
+
+std::string WithDir(std::string text, const std::string& dir)
 {
-    WriteFile(path, "[Zirove]\nK=1\n");
-    for (const char* name : {"zirove.ini.Ab12Z9", "zirove.ini.000000", "zirove.ini.keep",
-                             "zirove.ini.Ab12Z9x", "zirove.ini.lock", "other.ini.Ab12Z9"}) {
-        WriteFile(dir + "/" + name, "left");
+    for (std::size_t at; (at = text.find("<dir>")) != std::string::npos;) {
+        text.replace(at, 5, dir);
     }
-    ASSERT_TRUE(WriteProfileString(path, "Zirove", "K", "2"));
-    EXPECT_EQ(FileNames(dir),
-              (std::vector<std::string>{"other.ini.Ab12Z9", "zirove.ini", "zirove.ini.Ab12Z9x",
-                                        "zirove.ini.keep", "zirove.ini.lock"}));
+    return text;
+}
+
+void MakeTree(const std::string& dir, const Tree& tree)
+{
+    for (const auto& [name, what] : tree) {  // a folder comes before what is in it
+        const std::string path = dir + "/" + name;
+        if (what == "folder") {
+            ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << name;
+        } else if (what.starts_with("-> ")) {
+            ASSERT_EQ(symlink(WithDir(what.substr(3), dir).c_str(), path.c_str()), 0) << name;
+        } else {
+            WriteFile(path, what.substr(5));
+            ASSERT_EQ(chmod(path.c_str(), std::stoul(what.substr(0, 4), nullptr, 8)), 0) << name;
+        }
+    }
+}
+
+Tree TreeOf(const std::string& dir)
+{
+    Tree tree;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        const std::string name = entry.path().string().substr(dir.size() + 1);
+        if (entry.is_symlink()) {
+            tree[name] = "-> " + fs::read_symlink(entry.path()).string();
+        } else if (entry.is_directory()) {
+            tree[name] = "folder";
+        } else {
+            struct stat st;
+            stat(entry.path().c_str(), &st);
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", st.st_mode & 07777);
+            tree[name] = std::string(mode) + " " + ReadFile(entry.path().string());
+        }
+    }
+    return tree;
+}
+
+struct FileCase {
+    const char* name;
+    Tree before;
+    const char* error;  // why the write fails; null when it succeeds
+    Tree after;         // besides the lock file
+};
+
+const std::string Old = "[Zirove]\nK=1\n";
+const std::string New = "[Zirove]\nK=2\n";
+
+const FileCase FileCases[] = {
+    {"only the writer's own leftovers removed",
+     {{"zirove.ini", "0644 " + Old},
+      {"zirove.ini.backup", "0644 b"},
+      {"zirove.ini.orig01", "0644 o"},
+      {"zirove.ini.241215", "0644 d"},
+      {"zirove.ini.Ab12Z9", "0644 t"},
+      {"zirove.ini.brisk-Ab12Z9", "0644 n"},
+      {".zirove.ini.brisk-Ab12Z9", "0600 left by a killed writer"},
+      {".zirove.ini.brisk-Ab12Z", "0644 5"},
+      {".zirove.ini.brisk-Ab12Z9x", "0644 7"},
+      {".zirove.ini.brisk-Ab-2Z9", "0644 -"},
+      {".zirove.ini.brisk-Dir123", "folder"},
+      {".other.ini.brisk-Ab12Z9", "0644 x"}},
+     nullptr,
+     {{"zirove.ini", "0644 " + New},
+      {"zirove.ini.backup", "0644 b"},
+      {"zirove.ini.orig01", "0644 o"},
+      {"zirove.ini.241215", "0644 d"},
+      {"zirove.ini.Ab12Z9", "0644 t"},
+      {"zirove.ini.brisk-Ab12Z9", "0644 n"},
+      {".zirove.ini.brisk-Ab12Z", "0644 5"},
+      {".zirove.ini.brisk-Ab12Z9x", "0644 7"},
+      {".zirove.ini.brisk-Ab-2Z9", "0644 -"},
+      {".zirove.ini.brisk-Dir123", "folder"},
+      {".other.ini.brisk-Ab12Z9", "0644 x"}}},
+    {"a link stays, its target is written",
+     {{"dotfiles", "folder"},
+      {"dotfiles/brisk.ini", "0640 " + Old},
+      {"dotfiles/.brisk.ini.brisk-Ab12Z9", "0600 left by a killed writer"},
+      {"zirove.ini", "-> dotfiles/brisk.ini"}},
+     nullptr,
+     {{"dotfiles", "folder"},
+      {"dotfiles/brisk.ini", "0640 " + New},
+      {"zirove.ini", "-> dotfiles/brisk.ini"}}},
+    {"a chain of links, relative and absolute",
+     {{"dotfiles", "folder"},
+      {"dotfiles/real", "folder"},
+      {"dotfiles/real/brisk.ini", "0644 " + Old},
+      {"dotfiles/link.ini", "-> real/brisk.ini"},
+      {"zirove.ini", "-> <dir>/dotfiles/link.ini"}},
+     nullptr,
+     {{"dotfiles", "folder"},
+      {"dotfiles/real", "folder"},
+      {"dotfiles/real/brisk.ini", "0644 " + New},
+      {"dotfiles/link.ini", "-> real/brisk.ini"},
+      {"zirove.ini", "-> <dir>/dotfiles/link.ini"}}},
+    {"a dangling link gets its target",
+     {{"dotfiles", "folder"}, {"zirove.ini", "-> dotfiles/brisk.ini"}},
+     nullptr,
+     {{"dotfiles", "folder"},
+      {"dotfiles/brisk.ini", "0600 " + New},
+      {"zirove.ini", "-> dotfiles/brisk.ini"}}},
+    {"a dangling link into a missing folder",
+     {{"zirove.ini", "-> gone/brisk.ini"}},
+     "zirove.ini links into a missing folder: <dir>/gone",
+     {{"zirove.ini", "-> gone/brisk.ini"}}},
+    {"a loop of links",
+     {{"zirove.ini", "-> other.ini"}, {"other.ini", "-> zirove.ini"}},
+     "Too many levels of symbolic links",
+     {{"zirove.ini", "-> other.ini"}, {"other.ini", "-> zirove.ini"}}},
+    {"a read-only file",
+     {{"zirove.ini", "0444 " + Old}},
+     "zirove.ini is read-only",
+     {{"zirove.ini", "0444 " + Old}}},
+    {"a read-only file that already says so",
+     {{"zirove.ini", "0444 " + New}},
+     nullptr,
+     {{"zirove.ini", "0444 " + New}}},
+    {"a link to a read-only file",
+     {{"dotfiles", "folder"},
+      {"dotfiles/brisk.ini", "0400 " + Old},
+      {"zirove.ini", "-> dotfiles/brisk.ini"}},
+     "zirove.ini is read-only",
+     {{"dotfiles", "folder"},
+      {"dotfiles/brisk.ini", "0400 " + Old},
+      {"zirove.ini", "-> dotfiles/brisk.ini"}}},
+};
+
+// What the user keeps around the settings file, and links and modes on it: a write changes the
+// file it should, or fails and says why, and leaves everything else as it was.
+TEST_F(ProfileFileTest, WritesRespectTheUsersFilesLinksAndModes)
+{
+    for (const FileCase& c : FileCases) {
+        const TemporaryDirectory scene("profile_file_case");
+        ASSERT_TRUE(scene.Made());
+        const std::string& root = scene.path();
+        MakeTree(root, c.before);
+        const bool written = WriteProfileString(root + "/zirove.ini", "Zirove", "K", "2");
+        EXPECT_EQ(written, c.error == nullptr) << c.name;
+        if (c.error != nullptr) {
+            EXPECT_EQ(LastProfileWriteError(), WithDir(c.error, root)) << c.name;
+        }
+        Tree expected;
+        for (const auto& [name, what] : c.after) {
+            expected[name] = WithDir(what, root);
+        }
+        expected["zirove.ini.lock"] = "0600 ";
+        EXPECT_EQ(TreeOf(root), expected) << c.name;
+    }
+}
+
+// A file of another user's in a folder this user may change: the rename would replace it, but
+// the file is not this user's to write.
+TEST_F(ProfileFileTest, AnotherUsersFileIsNeverReplaced)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can give the file to another user";
+    }
+    WriteFile(path, Old);
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+    EXPECT_TRUE(RunInChild([&] {
+        return setgid(65534) == 0 && setuid(65534) == 0 &&
+               !WriteProfileString(path, "Zirove", "K", "2") &&
+               LastProfileWriteError() == "zirove.ini is read-only";
+    }));
+    EXPECT_EQ(ReadFile(path), Old);
+}
+
+// Another process holds the lock and does not let it go: the write gives up instead of hanging
+// the game, and the file stays as it was.
+TEST_F(ProfileFileTest, AHeldLockFailsTheWrite)
+{
+    WriteFile(path, Old);
+    int locked[2];
+    int release[2];
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        close(release[1]);
+        int fd = open((path + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(locked[1], "l", 1) != 1) {
+            _exit(1);
+        }
+        char byte;
+        _exit(read(release[0], &byte, 1) == 0 ? 0 : 1);  // holds the lock until the test lets go
+    }
+    close(locked[1]);
+    close(release[0]);
+    char byte = 0;
+    ASSERT_EQ(read(locked[0], &byte, 1), 1);
+    close(locked[0]);
+
+    EXPECT_FALSE(WriteProfileString(path, "Zirove", "K", "2"));
+    EXPECT_EQ(LastProfileWriteError(), "zirove.ini.lock is held by another program");
+    EXPECT_EQ(ReadFile(path), Old);
+
+    close(release[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(WriteProfileString(path, "Zirove", "K", "2"));
+    EXPECT_EQ(ReadFile(path), New);
 }
 
 TEST_F(ProfileFileTest, WrittenValuesReadBack)
@@ -523,27 +753,36 @@ bool LineParses(std::string_view line)
     return equals != std::string_view::npos && equals > 0;
 }
 
-std::string HelperPath(const char* name)
+// Starts the profile_writer helper that sits beside this test with args; its standard output
+// goes to outputFd when that is given. 0 when it could not be started.
+pid_t StartWriter(std::vector<std::string> args, int outputFd = -1)
 {
-    return (fs::read_symlink("/proc/self/exe").parent_path() / name).string();
+    const std::string helper =
+        (fs::read_symlink("/proc/self/exe").parent_path() / "profile_writer").string();
+    args.insert(args.begin(), helper);
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outputFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    }
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, helper.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : 0;
 }
 
 TEST_F(ProfileFileTest, TwoProcessesKeepEachOthersKeys)
 {
     WriteFile(path, "; kept\n[Zirove]\nOther=7\n");
-    std::string helper = HelperPath("profile_writer");
-    ASSERT_TRUE(fs::exists(helper)) << helper;
-
     std::vector<pid_t> pids;
     for (const char* key : {"KeyA", "KeyB"}) {
-        std::vector<std::string> args = {helper, path, key, "500"};
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        pid_t pid = StartWriter({path, key, "500"});
+        ASSERT_NE(pid, 0);
         pids.push_back(pid);
     }
     for (pid_t pid : pids) {
@@ -579,30 +818,49 @@ std::vector<std::string> TemporaryFiles(const std::string& dir)
 }
 
 // A writer killed at any moment of its write: the file is always one whole version, and at most
-// one temporary file waits for the next writer, which removes it.
+// one temporary file waits for the next writer, which removes it. Each round's writer writes
+// version after version until it is killed at a random moment after its first write began;
+// every fourth writer stops itself just before its first rename instead, so that some rounds
+// meet a write however fast or slow the machine is.
 TEST_F(ProfileFileTest, KilledWritersLeaveTheFileWhole)
 {
-    // A large file makes every write long enough for many kills to land inside one.
+    // A large file keeps every write long, so that many random kills land inside one too.
     const std::string head = "; " + std::string(1 << 20, 'x') + "\n[Zirove]\nOther=7\n";
     WriteFile(path, head);
-    std::string helper = HelperPath("profile_writer");
-    ASSERT_TRUE(fs::exists(helper)) << helper;
 
-    int killedMidWrite = 0;
+    constexpr int Rounds = 100;
+    int caught = 0;        // rounds that left a temporary file: the kill met a write
+    int caughtByKill = 0;  // ... of them, rounds of random kills
     unsigned seed = 17;
-    for (int round = 0; round < 100; ++round) {
-        std::vector<std::string> args = {helper, path, "WindowWidth", "1000000"};
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
+    for (int round = 0; round < Rounds; ++round) {
+        const bool stopRound = round % 4 == 3;
         pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-        usleep(2000 + rand_r(&seed) % 20000);
+        if (stopRound) {
+            // Two versions: the file may hold the first already, and a write that changes
+            // nothing renames nothing.
+            pid = StartWriter({path, "WindowWidth", "2", "stop"});
+            ASSERT_NE(pid, 0);
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+            ASSERT_TRUE(WIFSTOPPED(status))
+                << "round " << round << ": the writer ended, status " << status;
+            EXPECT_EQ(TemporaryFiles(dir).size(), 1u) << "round " << round;
+        } else {
+            int ready[2];
+            ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+            pid = StartWriter({path, "WindowWidth", "1000000", "announce"}, ready[1]);
+            close(ready[1]);
+            char byte = 0;
+            const ssize_t got = read(ready[0], &byte, 1);
+            close(ready[0]);
+            ASSERT_NE(pid, 0);
+            ASSERT_EQ(got, 1) << "round " << round << ": the writer never began";
+            usleep(rand_r(&seed) % 20000);
+        }
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": status " << status;
 
         const std::string text = ReadFile(path);
         ASSERT_TRUE(text.starts_with(head)) << "round " << round;
@@ -612,10 +870,14 @@ TEST_F(ProfileFileTest, KilledWritersLeaveTheFileWhole)
             << "round " << round << ": " << rest;
         const std::vector<std::string> temporaries = TemporaryFiles(dir);
         ASSERT_LE(temporaries.size(), 1u) << "round " << round;
-        killedMidWrite += static_cast<int>(temporaries.size());
+        caught += static_cast<int>(temporaries.size());
+        caughtByKill += stopRound ? 0 : static_cast<int>(temporaries.size());
     }
-    // Otherwise the kills never met a write and the test showed nothing.
-    EXPECT_GT(killedMidWrite, 0);
+    std::printf("%d of %d rounds caught a write, %d of them by a random kill\n", caught, Rounds,
+                caughtByKill);
+    RecordProperty("RoundsThatCaughtAWrite", caught);
+    RecordProperty("RoundsThatCaughtAWriteByKill", caughtByKill);
+    EXPECT_GE(caught, Rounds / 4);
 
     ASSERT_TRUE(WriteProfileString(path, "Zirove", "Other", "8"));
     EXPECT_TRUE(TemporaryFiles(dir).empty());

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -118,23 +119,52 @@ TEST_F(ProfileTest, SeveralKeysInOneWrite)
     EXPECT_FALSE(TakeProfileWriteFailure(folder, sizeof folder, reason, sizeof reason));
 }
 
-// The first failure waits for the program with its folder and reason; taking it clears it.
+// The first failure waits for the program with its folder and reason, whatever fails after
+// it; taking it clears it.
 TEST_F(ProfileTest, FailedWritesAreKeptForTheProgram)
 {
-    fs::create_directories(file);  // a directory where the file should be
-    char folder[256] = "";
-    char reason[256] = "";
-    EXPECT_FALSE(WritePrivateProfileString("Zirove", "Sound", "1", "zirove.ini"));
-    EXPECT_FALSE(WritePrivateProfileString("Zirove", "Sound", nullptr, "zirove.ini"));
-    ASSERT_TRUE(TakeProfileWriteFailure(folder, sizeof folder, reason, sizeof reason));
-    EXPECT_EQ(folder, backend.configDirectory);
-    EXPECT_STREQ(reason, "zirove.ini is not a regular file");
-    EXPECT_FALSE(TakeProfileWriteFailure(folder, sizeof folder, reason, sizeof reason));
+    struct Case {
+        const char* name;
+        std::function<void(HeadlessBackend&)> spoil;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a directory as the settings file",
+         [](HeadlessBackend& b) { fs::create_directories(b.configDirectory + "/zirove.ini"); },
+         "zirove.ini is not a regular file"},
+        {"a file where the folder should be",
+         [](HeadlessBackend& b) { std::ofstream(b.configDirectory) << "x"; }, "Not a directory"},
+        {"a read-only settings file",
+         [](HeadlessBackend& b) {
+             fs::create_directories(b.configDirectory);
+             WriteFile(b.configDirectory + "/zirove.ini", "[Zirove]\nSound=0\n");
+             chmod((b.configDirectory + "/zirove.ini").c_str(), 0444);
+         },
+         "zirove.ini is read-only"},
+        {"no settings folder", [](HeadlessBackend& b) { b.configDirectory.clear(); },
+         "no settings folder: neither XDG_CONFIG_HOME nor HOME is set"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(root + "/brisk");
+        backend.configDirectory = root + "/brisk";
+        c.spoil(backend);
+        char folder[256] = "";
+        char reason[256] = "";
+        EXPECT_FALSE(WritePrivateProfileString("Zirove", "Sound", "1", "zirove.ini")) << c.name;
+        EXPECT_FALSE(WritePrivateProfileString("Zirove", "Sound", "1", "../zirove.ini")) << c.name;
+        ASSERT_TRUE(TakeProfileWriteFailure(folder, sizeof folder, reason, sizeof reason))
+            << c.name;
+        EXPECT_EQ(folder, backend.configDirectory) << c.name;
+        EXPECT_STREQ(reason, c.reason) << c.name;
+        EXPECT_FALSE(TakeProfileWriteFailure(folder, sizeof folder, reason, sizeof reason))
+            << c.name;
+    }
 
-    // A file where the folder should be; a short buffer gets what fits.
-    fs::remove_all(backend.configDirectory);
+    // A short buffer gets what fits.
+    backend.configDirectory = root + "/brisk";
     std::ofstream(backend.configDirectory) << "x";
     EXPECT_FALSE(WritePrivateProfileString("Zirove", "Sound", "1", "zirove.ini"));
+    char folder[256];
     char shortReason[4];
     ASSERT_TRUE(TakeProfileWriteFailure(folder, sizeof folder, shortReason, sizeof shortReason));
     EXPECT_STREQ(shortReason, "Not");
