@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds Brisk and runs the whole test suite headless, then the same suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of each fuzz target when
-# clang is at hand. Usage: scripts/test.sh
+# Builds Brisk, checks its sources' format and lint, and runs the whole test suite headless,
+# then the same suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short
+# run of each fuzz target when clang is at hand. Usage: scripts/test.sh
 #
 # Build folders: $BRISK_BUILD_DIR (default build), $BRISK_ASAN_BUILD_DIR (default build-asan) and
 # build-fuzz. BRISK_FUZZ_SECONDS sets the fuzz run per target (default 20; 0 skips it).
@@ -18,6 +18,8 @@ jobs=$(nproc)
 build=${BRISK_BUILD_DIR:-build}
 cmake --fresh -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRISK_WERROR=ON
 cmake --build "$build" -j "$jobs"
+# Every source keeps its format, and the folders held to .clang-tidy keep its checks.
+BRISK_BUILD_DIR="$build" scripts/lint.sh
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 # The sanitizer build leaves out the Qt backend (Qt's own libraries are not instrumented; its
