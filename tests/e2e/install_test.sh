@@ -106,12 +106,14 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES ENVIRONMENT "EXIT STATUS"
 done
 
 # Decoding each picture (not only its header) shows its real size; the corner is transparent
-# and the puck's middle black in every size.
+# and the puck's middle the default scheme's purple in every size.
 for size in 16 24 32 48 64 128 256; do
     icon=$root/share/icons/hicolor/${size}x${size}/apps/$id.png
-    seen=$(convert "$icon" -format '%w %h %[fx:p{0,0}.a] %[fx:round(255*p{0.75*w,0.75*h}.r)]' info: 2>&1)
-    check "the ${size}x${size} icon decodes to ${size} x ${size}, clear corner, black puck" \
-        "saw: $seen" test "$seen" = "$size $size 0 0"
+    middle='p{0.75*w,0.75*h}'
+    seen=$(convert "$icon" -format "%w %h %[fx:p{0,0}.a] %[fx:round(255*$middle.r)]"\
+" %[fx:round(255*$middle.g)] %[fx:round(255*$middle.b)]" info: 2>&1)
+    check "the ${size}x${size} icon decodes to ${size} x ${size}, clear corner, purple puck" \
+        "saw: $seen" test "$seen" = "$size $size 0 128 0 128"
 done
 svg=$root/share/icons/hicolor/scalable/apps/$id.svg
 seen=$(python3 -c 'import sys, xml.etree.ElementTree as E
