@@ -339,12 +339,39 @@ while n < 20000:
 print("\n".join(lines))
 EOF
     split -l 200 "$work/events" "$work/batch."
-    local batch most=0 count start worst=""
+    local batch most=0 count start worst="" closes=0 wm_deaths=0
     start=$SECONDS
     for batch in "$work"/batch.*; do
         # A batch that cannot be sent in 120 s means the program or the display is stuck.
         timeout 120 xdotool "$batch" >/dev/null 2>&1
-        kill -0 "$game_pid" 2>/dev/null || break
+        # The window manager is not under test: openbox has been seen to abort under the flood
+        # on a fast machine. Its log is kept and it is started again.
+        if ! kill -0 "$wm_pid" 2>/dev/null; then
+            wm_deaths=$((wm_deaths + 1))
+            mkdir -p "$artifacts/flood"
+            cp "$work/openbox.log" "$artifacts/flood/openbox.$wm_deaths.log" 2>/dev/null
+            if ! start_openbox "$work"; then
+                fail "openbox starts again after it ended under the flood" \
+                    "$(tail -n 3 "$work/openbox.log")"
+                return
+            fi
+        fi
+        if ! kill -0 "$game_pid" 2>/dev/null; then
+            wait "$game_pid"
+            exit_code=$?
+            game_pid=""
+            if [ "$exit_code" -ne 0 ]; then
+                break
+            fi
+            # An orderly end that random keys can reach: a popup opened by its mnemonic, Tab or
+            # Up onto Exit, Return; or the window manager's Close. Start again and go on.
+            closes=$((closes + 1))
+            launch
+            if ! main_window 60; then
+                fail "the program starts again after an orderly end" "no window within 60 s"
+                return
+            fi
+        fi
         count=$(modal_count)
         if [ "$count" -gt "$most" ]; then
             most=$count
@@ -357,12 +384,11 @@ EOF
         "the guard of 1200 s ended it" test $((SECONDS - start)) -lt 1200
     check "no more than one dialog over the main window during the flood (most seen: $most)" \
         "$most at once: $worst" test "$most" -le 1
-    if ! kill -0 "$game_pid" 2>/dev/null; then
-        wait "$game_pid"
-        fail "the program survives the flood" "it ended with exit code $?"
+    if [ -z "$game_pid" ]; then
+        fail "the program survives the flood" "it ended with exit code $exit_code"
         return
     fi
-    pass "the program survives the flood"
+    pass "the program survives the flood ($closes orderly ends by Exit or Close, openbox ended $wm_deaths times)"
     kill -TERM "$game_pid"
     ended 30
     check "after the flood SIGTERM ends it with exit code 0" "exit code $exit_code" \
