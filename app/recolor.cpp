@@ -117,7 +117,10 @@ bool ChooseElementColor(GameTable* table, HWND owner, int element, COLORREF* col
 UINT ColorChooserHook(HWND dialog, UINT message, WPARAM, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
+        // The window API hands the record, and the record our text, as integers.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         const auto* cc = reinterpret_cast<const CHOOSECOLOR*>(lParam);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         SetWindowText(dialog, reinterpret_cast<const char*>(cc->lCustData));
     }
     return FALSE;
