@@ -1,7 +1,7 @@
 // The application shell: the entry point and its polling loop, the main window, the match flow,
 // mouse control of the player's paddle, the dialogs (About, Opponent, View Angle, Colors),
 // recolouring by a right click and the sound effects. This header is the shell's public surface
-// and its process-wide state.
+// and its state, all of it in one record (Shell).
 #pragma once
 
 #include "colors/color_scheme.h"
@@ -9,9 +9,11 @@
 #include "platform/platform.h"
 #include "render/game_table.h"
 #include "res/resources.h"
+#include "settings/settings.h"
 #include "sim/sound_events.h"
 
 #include <cstdint>
+#include <optional>
 
 // The main window's private message that starts a new game; only it posts this to itself.
 constexpr UINT WM_NEWGAME = WM_USER + 1;
@@ -22,68 +24,168 @@ constexpr LPARAM RebuildRequest = -1;
 // The main table is always seen from this far.
 constexpr std::int32_t MainViewDistance = 15000000;
 
-// --- Process-wide state (one copy of the program) ---
-extern HINSTANCE appInstance;
-extern HWND mainWindow;
-extern std::int16_t clientWidth;   // the main window's client size; a minimised window
-extern std::int16_t clientHeight;  // leaves it unchanged
-extern bool gameRunning;           // the loop polls and posts ticks while set
-extern bool paused;                // ticks are dropped while set; either of the two below sets it
-extern bool pauseHeld;             // a menu, a dialog, the colour chooser or the game-over box
-// The match waits for the player: he pressed P or Pause, or the window lost the activation
-// (another program, the help window, a minimise) or was moved or resized while the match was
-// in play. Only the player lifts it, with P or a click on the table.
-extern bool userPaused;
-extern bool appInactive;  // the main window is not the active one
-extern bool helpOpened;
-extern std::int16_t tableAngle;  // view angle of every build of the main table
-extern bool mouseControl;
-extern std::int32_t mouseOriginX;  // table point of client (0, 0) while mouse control is on
-extern std::int32_t mouseOriginY;
-// The colours of every table the program draws, loaded when the main window is created.
-extern ColorScheme colorScheme;
-extern bool soundOn;  // the user's sound switch (the Sound menu item)
-// The computer's opponent, kept for the life of the program: new games and rebuilt tables
-// leave it as it is.
-extern Opponent computerOpponent;
+// Whether a new game starts a new window's first match or follows one already played.
+enum class GameStart { FirstOfWindow, Again };
+
+// --- The shell's state: one record, owned by whoever runs the program (WinMain; a test its own)
+
+// What holds the match still. Whether it is paused is worked out from these (MatchPaused).
+struct PauseState {
+    bool held = false;  // a menu, a dialog, the colour chooser or a message box is open
+    // The match waits for the player: he pressed P or Pause, or the window lost the activation
+    // (another program, the help window, a minimise) or was moved or resized while the match was
+    // in play. Only the player lifts it, with P or a click on the table.
+    bool userPaused = false;
+    bool titleShown = false;  // the title says "(paused)"
+};
+
+// Where the window was before it filled the screen, so that the way back is not taken for a size
+// the user chose.
+struct FullScreenState {
+    bool leaving = false;
+    WPARAM kindBefore = SIZE_RESTORED;
+    std::int16_t widthBefore = 0;
+    std::int16_t heightBefore = 0;
+};
+
+constexpr std::int32_t MouseScale = 7000;  // table units per mouse pixel at a speed of 100
+
+struct MouseState {
+    bool control = false;      // the mouse steers the player's paddle
+    std::int32_t originX = 0;  // table point of client (0, 0) while mouse control is on
+    std::int32_t originY = 0;
+    // The mouse speed in percent of MouseScale, from the setting "MouseSpeed".
+    int speed = DefaultMouseSpeed;
+    std::int32_t step = MouseScale;  // table units per pixel; set when control is taken
+};
+
+struct LoadedSound {
+    const char* name;
+    HGLOBAL resource;
+    const void* image;
+};
+
+struct SoundState {
+    bool on = false;       // the user's sound switch (the Sound menu item)
+    bool settled = false;  // the device was probed and the switch read for this window
+    // In SoundEffect order: PaddleHit, WallHit, PuckGoal.
+    LoadedSound sounds[3] = {
+        {"PaddleHit", nullptr, nullptr},
+        {"WallHit", nullptr, nullptr},
+        {"PuckGoal", nullptr, nullptr},
+    };
+};
+
+constexpr std::int16_t NoPreviewAngle = 999;
+
+// The view-angle dialog and its preview control; there is only ever one such dialog.
+struct AngleDialogState {
+    std::int16_t angle = 0;             // the angle being chosen
+    bool previewLive = false;           // edits refresh the preview only while set
+    GameTable* previewTable = nullptr;  // owned by the preview control; null when none
+    std::int16_t previewWidth = 0;      // the preview control's client size
+    std::int16_t previewHeight = 0;
+    std::int16_t previewBuiltAngle = NoPreviewAngle;  // the angle previewTable was built for
+    HWND scroll = nullptr;
+    HWND preview = nullptr;
+};
+
+struct SpeedDialogState {
+    int speed = DefaultMouseSpeed;
+    HWND scroll = nullptr;
+};
+
+// The Colors dialog repaints the main table in the window that shows it.
+struct ColorsDialogState {
+    HWND window = nullptr;
+};
+
+struct Shell {
+    HINSTANCE appInstance = nullptr;
+    HWND mainWindow = nullptr;
+    GameTable* mainTable = nullptr;  // null before creation and after destruction
+    // The main window's client size; a minimised window leaves it unchanged.
+    std::int16_t clientWidth = 300;
+    std::int16_t clientHeight = 300;
+    bool gameRunning = false;  // the loop polls and posts ticks while set
+    bool appInactive = false;  // the main window is not the active one
+    bool helpOpened = false;
+    std::int16_t tableAngle = 30;  // view angle of every build of the main table
+    // The colours of every table the program draws, loaded when the main window is created.
+    ColorScheme colorScheme{};
+    // The computer's opponent, kept for the life of the run: new games and rebuilt tables leave
+    // it as it is.
+    Opponent computerOpponent{};
+    // The match as the last tick left it, when that tick found it at rest; see MatchAtRest.
+    std::optional<Match> restingMatch;
+    PauseState pause;
+    FullScreenState fullScreen;
+    MouseState mouse;
+    SoundState sound;
+    AngleDialogState angleDialog;
+    SpeedDialogState speedDialog;
+    ColorsDialogState colorsDialog;
+};
+
+// The shell the running program uses; null when none. The window, dialog and control
+// procedures reach the state through it: the window API gives them no pointer of ours.
+Shell* CurrentShell();
+// Makes shell the current one for its lifetime (RunShell does; a test that runs a dialog alone
+// may too).
+class ShellInUse {
+public:
+    explicit ShellInUse(Shell* shell);
+    ~ShellInUse();
+    ShellInUse(const ShellInUse&) = delete;
+    ShellInUse& operator=(const ShellInUse&) = delete;
+
+private:
+    Shell* previous_;
+};
 
 // --- Start-up and loop (winmain.cpp) ---
 int WinMain(HINSTANCE instance, HINSTANCE prevInstance, const char* cmdLine, int cmdShow);
+// WinMain's work on a shell of the caller's: starts it afresh, runs the program and returns its
+// exit code. The shell is current while it runs.
+int RunShell(Shell* shell, HINSTANCE instance, HINSTANCE prevInstance, int cmdShow);
 
 // --- Main window (main_window.cpp) ---
 LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// The table the main window shows; null before creation and after destruction.
+// The table the current shell's main window shows; null when there is none.
 GameTable* MainTable();
 // WM_SIZE: builds a table for the new client size and replaces the main table with it.
-void RebuildTable(HWND hwnd, WPARAM kind, LPARAM lParam);
+void RebuildTable(Shell& shell, HWND hwnd, WPARAM kind, LPARAM lParam);
 // After a message was handled: the first settings write of the run that failed is told once.
-void TellSettingsFailure();
+void TellSettingsFailure(Shell& shell);
 
 // --- On the desktop (desktop.cpp) ---
-void ResetDesktopState();
+// The one place the pause is worked out: the match stands still while anything holds it.
+bool MatchPaused(const Shell& shell);
 // A menu, dialog or box holds the match still; the end of that resumes it unless the player's
 // pause or a lost focus still holds it.
-void HoldPause();
-void ResumeAfterPause();
+void HoldPause(Shell& shell);
+void ResumeAfterPause(Shell& shell);
+// Lifts the player's pause (a new game, P, a click on the table).
+void LiftUserPause(Shell& shell);
 // Ends mouse control, if on, as a second click would.
-void EndMouseControl();
+void EndMouseControl(Shell& shell);
 // Ends mouse control and pauses the match until the player comes back to it.
-void AwaitPlayer();
+void AwaitPlayer(Shell& shell);
 // WM_ACTIVATEAPP: losing the activation ends mouse control and pauses the match until the
 // player lifts the pause; getting it back does not.
-void ActivateApp(bool active);
+void ActivateApp(Shell& shell, bool active);
 // WM_MOVE and WM_SIZE that the user made: mouse control ends, and a match in play waits for him.
-void WindowChangedByUser();
+void WindowChangedByUser(Shell& shell);
 // WM_LBUTTONDOWN: ends mouse control, or lifts the player's pause and takes mouse control.
-void ClickTable();
+void ClickTable(Shell& shell);
 // WM_KEYDOWN: Escape ends mouse control or else leaves full screen, P and Pause pause, F1 opens
 // help, F5 and F6 change the mouse speed, F11 full screen.
-LRESULT RunKey(HWND hwnd, WPARAM key, LPARAM lParam);
+LRESULT RunKey(Shell& shell, HWND hwnd, WPARAM key, LPARAM lParam);
 // Whether a new size of kind is the user's to keep: not one of full screen or of its end.
-bool SizeIsStored(HWND hwnd, WPARAM kind);
+bool SizeIsStored(Shell& shell, HWND hwnd, WPARAM kind);
 // Window sizes in the settings file are at the normal scale; these convert to and from the
 // screen's pixels.
-int StoredWindowSize(int pixels);
+int StoredWindowSize(const Shell& shell, int pixels);
 std::int16_t ScreenWindowSize(int stored);
 // The smallest client area, at the normal scale: never made, written or opened smaller.
 constexpr int MinStoredWidth = 160;
@@ -92,36 +194,32 @@ constexpr int MinStoredHeight = 120;
 void KeepMinimumSize(HWND hwnd);
 
 // --- Match flow (match_flow.cpp) ---
-void RunTick(WPARAM timerId);
+void RunTick(Shell& shell, WPARAM timerId);
 // Whether the last tick found the match at rest (nothing moving, the opponent waiting, no goal
 // pending) and nothing has touched it since: further ticks would change nothing.
-bool MatchAtRest();
-void StartNewGame(BOOL first);
+bool MatchAtRest(const Shell& shell);
+void StartNewGame(Shell& shell, GameStart start);
 
 // --- Mouse control (mouse_control.cpp) ---
-constexpr std::int32_t MouseScale = 7000;  // table units per mouse pixel at a speed of 100
-// The mouse speed in percent of MouseScale, from the setting "MouseSpeed".
-extern int mouseSpeed;
 constexpr int MouseSpeedStep = 25;  // F5 and F6
-void TakeMouseControl();
-void ReleaseMouseControl();
-void MapMouseToPaddle(LPARAM position);
+void TakeMouseControl(Shell& shell);
+void ReleaseMouseControl(Shell& shell);
+void MapMouseToPaddle(Shell& shell, LPARAM position);
 // Brings percent into the allowed range, keeps it in force and in the settings file; under mouse
 // control the cursor is centred again on the paddle, which does not move.
-void SetMouseSpeed(int percent);
+void SetMouseSpeed(Shell& shell, int percent);
 
 // --- Dialogs (dialogs.cpp): About, Opponent and View Angle with its preview control ---
 BOOL AboutDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL OpponentDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL AngleDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SpeedDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
-// Window procedure of the class "WBRangle": the table at dialogAngle, static scene only.
+// Window procedure of the class "WBRangle": the table at the dialog's angle, static scene only.
 LRESULT AnglePreviewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // --- Colors dialog (colors_dialog.cpp) ---
-// The dialog repaints the main table in the window that shows it. The table is replaced when the
-// window changes size, so it is looked up through currentTable at each use.
-void SetColorsDialogTarget(HWND window, GameTable* (*currentTable)());
+// Repaints the current shell's main table, looked up at each use (a resize replaces it), in
+// shell.colorsDialog.window.
 BOOL ColorsDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 
 // --- Recolouring by a right click (recolor.cpp) ---
@@ -130,21 +228,21 @@ BOOL ColorsDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 // window may be resized while the chooser is open, which replaces its table: currentTable gives
 // the one it shows at each use.
 void RecolorByClick(HWND window, int x, int y, ColorScheme* scheme, GameTable* (*currentTable)());
-// Runs the colour chooser on the element's current colour; TRUE with *color when the user
+// Runs the colour chooser on the element's current colour; true with *color when the user
 // confirmed a different colour. Custom colours the user changed are saved unless cancelled.
-BOOL ChooseElementColor(GameTable* table, HWND owner, int element, COLORREF* color);
+bool ChooseElementColor(GameTable* table, HWND owner, int element, COLORREF* color);
 // Titles the chooser with the key string passed as its custom data.
 UINT ColorChooserHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // --- Sound effects (sound_effects.cpp) ---
 // Probes the wave device and loads the three sounds; false when sound is not usable.
-bool LoadSoundEffects();
+bool LoadSoundEffects(Shell& shell);
 // Loads the sounds and sets up the Sound item and the switch from the setting, once per window:
 // not at its creation, where asking for the wave device could hold up the first frame, but at
 // the first tick, menu or command, whichever comes first (no sound plays before a tick).
-void SettleSound(HWND hwnd);
-void ReleaseSoundEffects();
+void SettleSound(Shell& shell, HWND hwnd);
+void ReleaseSoundEffects(Shell& shell);
 // The sound switch: menu command IDM_SOUND.
-void SwitchSound();
+void SwitchSound(Shell& shell);
 // Plays an effect the physics step reported, when the sound switch is on.
-void PlaySoundEffect(SoundEffect effect);
+void PlaySoundEffect(const Shell& shell, SoundEffect effect);

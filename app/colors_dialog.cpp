@@ -9,9 +9,6 @@
 
 namespace {
 
-HWND targetWindow = nullptr;
-GameTable* (*targetTable)() = nullptr;
-
 constexpr const char* LoseChangesQuestion =
     "Changes you have made to the table colors will be lost.  Continue?";
 
@@ -21,9 +18,9 @@ bool Confirmed(HWND hDlg, const char* caption)
 }
 
 // Repaints the whole frame and its background copy in the new colours.
-void RedrawMainTable()
+void RedrawMainTable(Shell& shell)
 {
-    GameTable* table = targetTable != nullptr ? targetTable() : nullptr;
+    GameTable* table = shell.mainTable;
     if (table == nullptr) {
         return;
     }
@@ -32,14 +29,14 @@ void RedrawMainTable()
     if (table->clipRegion != nullptr) {
         SelectClipRgn(frame, nullptr);
     }
-    RedrawScene(&colorScheme, BackgroundCopy::Refresh, BlackElements::Drawn, table);
+    RedrawScene(&shell.colorScheme, BackgroundCopy::Refresh, BlackElements::Drawn, table);
     if (table->clipRegion != nullptr) {
         SelectClipRgn(frame, table->clipRegion);
     }
-    InvalidateRect(targetWindow, nullptr, FALSE);
+    InvalidateRect(shell.colorsDialog.window, nullptr, FALSE);
 }
 
-void UseDefaultColors(HWND hDlg)
+void UseDefaultColors(Shell& shell, HWND hDlg)
 {
     if (!Confirmed(hDlg, "Use Default Colors")) {
         return;
@@ -48,27 +45,21 @@ void UseDefaultColors(HWND hDlg)
     for (int element = 0; element < ColorElementCount; ++element) {
         WritePrivateProfileString(SettingsSection, ColorKeyName(element), nullptr, SettingsFile);
     }
-    LoadColorScheme(&colorScheme);
-    RedrawMainTable();
+    LoadColorScheme(&shell.colorScheme);
+    RedrawMainTable(shell);
 }
 
-void UseMonochromeColors(HWND hDlg)
+void UseMonochromeColors(Shell& shell, HWND hDlg)
 {
     if (!Confirmed(hDlg, "Use Monochrome Colors")) {
         return;
     }
-    colorScheme = MonochromeColorScheme;
-    SaveColorScheme(&colorScheme);
-    RedrawMainTable();
+    shell.colorScheme = MonochromeColorScheme;
+    SaveColorScheme(&shell.colorScheme);
+    RedrawMainTable(shell);
 }
 
 }  // namespace
-
-void SetColorsDialogTarget(HWND window, GameTable* (*currentTable)())
-{
-    targetWindow = window;
-    targetTable = currentTable;
-}
 
 BOOL ColorsDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
 {
@@ -81,10 +72,10 @@ BOOL ColorsDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
             EndDialog(hDlg, 1);
             return TRUE;
         case IDC_DEFAULT_COLORS:
-            UseDefaultColors(hDlg);
+            UseDefaultColors(*CurrentShell(), hDlg);
             return TRUE;
         case IDC_MONO_COLORS:
-            UseMonochromeColors(hDlg);
+            UseMonochromeColors(*CurrentShell(), hDlg);
             return TRUE;
         default:
             return FALSE;

@@ -9,10 +9,6 @@
 #include <algorithm>
 #include <utility>
 
-bool pauseHeld = false;
-bool userPaused = false;
-bool appInactive = false;
-
 namespace {
 
 constexpr WPARAM KeyP = 'P';
@@ -20,46 +16,38 @@ constexpr UINT NormalDpi = 96;
 constexpr const char* PausedNotice = "Paused \u2014 click to play";
 
 // The title shows a pause that waits for the player; menus and dialogs show themselves.
-bool titlePaused = false;
-
-// Where the window was before it filled the screen, so that the way back is not taken for a
-// size the user chose.
-bool leavingFullScreen = false;
-WPARAM kindBeforeFullScreen = SIZE_RESTORED;
-std::int16_t widthBeforeFullScreen = 0;
-std::int16_t heightBeforeFullScreen = 0;
-
-void ShowPause()
+void ShowPause(Shell& shell)
 {
-    if (mainWindow == nullptr) {
+    if (shell.mainWindow == nullptr) {
         return;
     }
+    const bool userPaused = shell.pause.userPaused;
     // Over the table as well as in the title: in full screen there is no title to read.
-    SetWindowNotice(mainWindow, userPaused ? PausedNotice : nullptr, colorScheme.scoreColor);
-    if (userPaused != titlePaused) {
-        titlePaused = userPaused;
-        SetWindowText(mainWindow, userPaused ? "Brisk! (paused)" : "Brisk!");
+    SetWindowNotice(shell.mainWindow, userPaused ? PausedNotice : nullptr,
+                    shell.colorScheme.scoreColor);
+    if (userPaused != shell.pause.titleShown) {
+        shell.pause.titleShown = userPaused;
+        SetWindowText(shell.mainWindow, userPaused ? "Brisk! (paused)" : "Brisk!");
     }
 }
 
-// Sets paused from what holds it; the match resumes only when nothing does, and then without
+// After a change to what holds the match: it resumes only when nothing does, and then without
 // counting the time it stood still.
-void UpdatePause()
+void UpdatePause(Shell& shell)
 {
-    paused = pauseHeld || userPaused;
-    if (!paused && MainTable() != nullptr) {
-        AcceptTick(&MainTable()->match, timeGetTime());
+    if (!MatchPaused(shell) && shell.mainTable != nullptr) {
+        AcceptTick(&shell.mainTable->match, timeGetTime());
     }
-    ShowPause();
+    ShowPause(shell);
 }
 
 // Whether the match would go on without the player: the puck moves or a goal is on its way, or
 // the computer is about to serve; or the player steers. A puck waiting for the player to leave
 // his serve spot waits for him anyway.
-bool MatchInPlay()
+bool MatchInPlay(const Shell& shell)
 {
-    const GameTable* table = MainTable();
-    if (mouseControl) {
+    const GameTable* table = shell.mainTable;
+    if (shell.mouse.control) {
         return true;
     }
     if (table == nullptr || table->match.matchState == WaitingForServe) {
@@ -69,139 +57,147 @@ bool MatchInPlay()
            table->match.serveDelay != 0;
 }
 
-void ToggleFullScreen(HWND hwnd)
+void ToggleFullScreen(Shell& shell, HWND hwnd)
 {
+    FullScreenState& full = shell.fullScreen;
     if (IsFullScreen(hwnd)) {
-        leavingFullScreen = true;
+        full.leaving = true;
         SetFullScreen(hwnd, FALSE);
         return;
     }
-    leavingFullScreen = false;
-    kindBeforeFullScreen = IsZoomed(hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED;
-    widthBeforeFullScreen = clientWidth;
-    heightBeforeFullScreen = clientHeight;
+    full.leaving = false;
+    full.kindBefore = IsZoomed(hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    full.widthBefore = shell.clientWidth;
+    full.heightBefore = shell.clientHeight;
     SetFullScreen(hwnd, TRUE);
+}
+
+// P and Pause: a paused match goes on, one in play waits for the player.
+void SwitchUserPause(Shell& shell)
+{
+    if (shell.pause.userPaused) {
+        LiftUserPause(shell);
+    } else {
+        // A click must resume the match, not give the mouse back.
+        AwaitPlayer(shell);
+    }
 }
 
 }  // namespace
 
-void ResetDesktopState()
+bool MatchPaused(const Shell& shell)
 {
-    pauseHeld = false;
-    userPaused = false;
-    appInactive = false;
-    titlePaused = false;
-    leavingFullScreen = false;
+    return shell.pause.held || shell.pause.userPaused;
 }
 
-void HoldPause()
+void HoldPause(Shell& shell)
 {
-    pauseHeld = true;
-    UpdatePause();
+    shell.pause.held = true;
+    UpdatePause(shell);
 }
 
-void ResumeAfterPause()
+void ResumeAfterPause(Shell& shell)
 {
-    pauseHeld = false;
-    UpdatePause();
+    shell.pause.held = false;
+    UpdatePause(shell);
 }
 
-void EndMouseControl()
+void LiftUserPause(Shell& shell)
 {
-    if (mouseControl) {
-        ReleaseMouseControl();
+    shell.pause.userPaused = false;
+    UpdatePause(shell);
+}
+
+void EndMouseControl(Shell& shell)
+{
+    if (shell.mouse.control) {
+        ReleaseMouseControl(shell);
     }
 }
 
-void AwaitPlayer()
+void AwaitPlayer(Shell& shell)
 {
-    EndMouseControl();
-    userPaused = true;
-    UpdatePause();
+    EndMouseControl(shell);
+    shell.pause.userPaused = true;
+    UpdatePause(shell);
 }
 
-void ActivateApp(bool active)
+void ActivateApp(Shell& shell, bool active)
 {
-    appInactive = !active;
+    shell.appInactive = !active;
     if (active) {
         return;  // the player comes back to a paused match and resumes it himself
     }
     // The pointer must be free to reach the window that took the focus. A menu, dialog or box
     // of the game's own holds the match already, and the player ends it himself.
-    EndMouseControl();
-    if (!pauseHeld) {
-        AwaitPlayer();
+    EndMouseControl(shell);
+    if (!shell.pause.held) {
+        AwaitPlayer(shell);
     }
 }
 
-void WindowChangedByUser()
+void WindowChangedByUser(Shell& shell)
 {
     // The cursor clip was made for the old size and place.
-    const bool inPlay = MatchInPlay();
-    EndMouseControl();
+    const bool inPlay = MatchInPlay(shell);
+    EndMouseControl(shell);
     if (inPlay) {
-        AwaitPlayer();
+        AwaitPlayer(shell);
     }
 }
 
-void ClickTable()
+void ClickTable(Shell& shell)
 {
-    if (mouseControl) {
-        ReleaseMouseControl();
+    if (shell.mouse.control) {
+        ReleaseMouseControl(shell);
         return;
     }
-    if (userPaused) {
-        userPaused = false;
-        UpdatePause();
+    if (shell.pause.userPaused) {
+        LiftUserPause(shell);
     }
-    TakeMouseControl();
+    TakeMouseControl(shell);
 }
 
-LRESULT RunKey(HWND hwnd, WPARAM key, LPARAM lParam)
+LRESULT RunKey(Shell& shell, HWND hwnd, WPARAM key, LPARAM lParam)
 {
     switch (key) {
         case VK_ESCAPE:
-            if (mouseControl) {
-                ReleaseMouseControl();
+            if (shell.mouse.control) {
+                ReleaseMouseControl(shell);
             } else if (IsFullScreen(hwnd)) {
-                ToggleFullScreen(hwnd);
+                ToggleFullScreen(shell, hwnd);
             }
             return 0;
         case KeyP:
         case VK_PAUSE:
-            if (userPaused) {
-                userPaused = false;
-                UpdatePause();
-            } else {
-                // A click must resume the match, not give the mouse back.
-                AwaitPlayer();
-            }
+            SwitchUserPause(shell);
             return 0;
         case VK_F1:
             SendMessage(hwnd, WM_COMMAND, IDM_HELP, 0);
             return 0;
         case VK_F5:
-            SetMouseSpeed(mouseSpeed - MouseSpeedStep);
+            SetMouseSpeed(shell, shell.mouse.speed - MouseSpeedStep);
             return 0;
         case VK_F6:
-            SetMouseSpeed(mouseSpeed + MouseSpeedStep);
+            SetMouseSpeed(shell, shell.mouse.speed + MouseSpeedStep);
             return 0;
         case VK_F11:
-            ToggleFullScreen(hwnd);
+            ToggleFullScreen(shell, hwnd);
             return 0;
         default:
             return DefWindowProc(hwnd, WM_KEYDOWN, key, lParam);
     }
 }
 
-bool SizeIsStored(HWND hwnd, WPARAM kind)
+bool SizeIsStored(Shell& shell, HWND hwnd, WPARAM kind)
 {
     if (IsFullScreen(hwnd)) {
         return false;
     }
-    if (std::exchange(leavingFullScreen, false) && kind == kindBeforeFullScreen &&
+    const FullScreenState& full = shell.fullScreen;
+    if (std::exchange(shell.fullScreen.leaving, false) && kind == full.kindBefore &&
         (kind == SIZE_MAXIMIZED ||
-         (clientWidth == widthBeforeFullScreen && clientHeight == heightBeforeFullScreen))) {
+         (shell.clientWidth == full.widthBefore && shell.clientHeight == full.heightBefore))) {
         return false;
     }
     return true;
@@ -209,9 +205,9 @@ bool SizeIsStored(HWND hwnd, WPARAM kind)
 
 // The file holds sizes at the desktop's normal scale (96 pixels per inch), so that a file
 // written at one scale opens the window just as large on a screen of another.
-int StoredWindowSize(int pixels)
+int StoredWindowSize(const Shell& shell, int pixels)
 {
-    const UINT dpi = GetDpiForWindow(mainWindow);
+    const UINT dpi = GetDpiForWindow(shell.mainWindow);
     return dpi == 0 ? pixels : MulDiv(pixels, static_cast<int>(NormalDpi), static_cast<int>(dpi));
 }
 

@@ -1,7 +1,6 @@
 // The About box, the opponent options, the view-angle dialog with its live preview control and
 // the mouse speed.
 #include "app/app.h"
-#include "app/dialogs_internal.h"
 #include "colors/color_scheme.h"
 #include "opponent/opponent.h"
 #include "render/render.h"
@@ -10,19 +9,9 @@
 #include <algorithm>
 #include <new>
 
-std::int16_t dialogAngle = 0;
-bool previewLive = false;
-GameTable* previewTable = nullptr;
-std::int16_t previewWidth = 0;
-std::int16_t previewHeight = 0;
-std::int16_t previewBuiltAngle = NoPreviewAngle;
-
 namespace {
 
 constexpr int MaxDialogAngle = 90;
-
-HWND angleScroll = nullptr;
-HWND anglePreview = nullptr;
 
 WORD Notification(LPARAM lParam)
 {
@@ -31,53 +20,51 @@ WORD Notification(LPARAM lParam)
 
 // Both values are checked before either is kept: a refusal leaves the opponent and the file as
 // they were, so that Cancel still cancels.
-BOOL RunOpponentOk(HWND hDlg)
+void RunOpponentOk(Opponent& computerOpponent, HWND hDlg)
 {
     const int oldQuickness = computerOpponent.quickness;
     BOOL translated = FALSE;
     const int quickness = static_cast<int>(GetDlgItemInt(hDlg, IDC_QUICKNESS, &translated, FALSE));
     if (!translated || !SetOppQuickness(&computerOpponent, quickness)) {
         MessageBox(hDlg, "Quickness must be between 1 and 100.", nullptr, MB_OK);
-        return TRUE;
+        return;
     }
     const int aggression =
         static_cast<int>(GetDlgItemInt(hDlg, IDC_AGGRESSIVENESS, &translated, FALSE));
     if (!translated || !SetOppAggression(&computerOpponent, aggression)) {
         SetOppQuickness(&computerOpponent, oldQuickness);
         MessageBox(hDlg, "Aggressiveness must be between 1 and 100.", nullptr, MB_OK);
-        return TRUE;
+        return;
     }
     WriteIntSetting("OppQuickness", quickness);
     WriteIntSetting("OppAggression", aggression);
     EndDialog(hDlg, 1);
-    return TRUE;
 }
 
 // The edit's text changed, typed or set by the program.
-BOOL TakeAngleEdit(HWND hDlg)
+void TakeAngleEdit(AngleDialogState& dialog, HWND hDlg)
 {
     BOOL translated = FALSE;
     const auto value =
         static_cast<std::int32_t>(GetDlgItemInt(hDlg, IDC_ANGLE_EDIT, &translated, TRUE));
     if (!translated) {
-        return TRUE;
+        return;
     }
     if (value < 0) {
-        dialogAngle = 0;
+        dialog.angle = 0;
         SetDlgItemInt(hDlg, IDC_ANGLE_EDIT, 0, TRUE);
     } else if (value > MaxDialogAngle) {
-        dialogAngle = MaxDialogAngle;
+        dialog.angle = MaxDialogAngle;
         SetDlgItemInt(hDlg, IDC_ANGLE_EDIT, MaxDialogAngle, TRUE);
     } else {
-        dialogAngle = static_cast<std::int16_t>(value);
+        dialog.angle = static_cast<std::int16_t>(value);
     }
-    if (angleScroll != nullptr) {
-        SetScrollPos(angleScroll, SB_CTL, dialogAngle, TRUE);
+    if (dialog.scroll != nullptr) {
+        SetScrollPos(dialog.scroll, SB_CTL, dialog.angle, TRUE);
     }
-    if (previewLive) {
-        InvalidateRect(anglePreview, nullptr, FALSE);
+    if (dialog.previewLive) {
+        InvalidateRect(dialog.preview, nullptr, FALSE);
     }
-    return TRUE;
 }
 
 // The angle a scroll action leads to; false for the codes that change nothing.
@@ -112,17 +99,17 @@ bool ScrolledAngle(WPARAM code, LPARAM lParam, int a, int* result)
     }
 }
 
-BOOL TakeAngleScroll(HWND hDlg, WPARAM code, LPARAM lParam)
+bool TakeAngleScroll(AngleDialogState& dialog, HWND hDlg, WPARAM code, LPARAM lParam)
 {
-    int angle = dialogAngle;
-    if (!ScrolledAngle(code, lParam, dialogAngle, &angle)) {
-        return FALSE;
+    int angle = dialog.angle;
+    if (!ScrolledAngle(code, lParam, dialog.angle, &angle)) {
+        return false;
     }
-    dialogAngle = static_cast<std::int16_t>(angle);
-    SetScrollPos(angleScroll, SB_CTL, dialogAngle, TRUE);
-    SetDlgItemInt(hDlg, IDC_ANGLE_EDIT, static_cast<UINT>(dialogAngle), TRUE);
-    InvalidateRect(anglePreview, nullptr, FALSE);
-    return TRUE;
+    dialog.angle = static_cast<std::int16_t>(angle);
+    SetScrollPos(dialog.scroll, SB_CTL, dialog.angle, TRUE);
+    SetDlgItemInt(hDlg, IDC_ANGLE_EDIT, static_cast<UINT>(dialog.angle), TRUE);
+    InvalidateRect(dialog.preview, nullptr, FALSE);
+    return true;
 }
 
 // --- The mouse speed dialog ---
@@ -130,29 +117,25 @@ BOOL TakeAngleScroll(HWND hDlg, WPARAM code, LPARAM lParam)
 constexpr int SpeedLine = 5;
 constexpr int SpeedPage = MouseSpeedStep;
 
-int dialogSpeed = DefaultMouseSpeed;
-HWND speedScroll = nullptr;
-
 // Typed text takes effect once it is a speed; a number above the range becomes its top at once,
 // one below it waits for more digits (OK brings it up to the bottom).
-BOOL TakeSpeedEdit(HWND hDlg)
+void TakeSpeedEdit(SpeedDialogState& dialog, HWND hDlg)
 {
     BOOL translated = FALSE;
     const auto value =
         static_cast<std::int32_t>(GetDlgItemInt(hDlg, IDC_SPEED_EDIT, &translated, TRUE));
     if (!translated || value < MinMouseSpeed) {
-        return TRUE;
+        return;
     }
     if (value > MaxMouseSpeed) {
-        dialogSpeed = MaxMouseSpeed;
+        dialog.speed = MaxMouseSpeed;
         SetDlgItemInt(hDlg, IDC_SPEED_EDIT, MaxMouseSpeed, TRUE);
     } else {
-        dialogSpeed = value;
+        dialog.speed = value;
     }
-    if (speedScroll != nullptr) {
-        SetScrollPos(speedScroll, SB_CTL, dialogSpeed, TRUE);
+    if (dialog.scroll != nullptr) {
+        SetScrollPos(dialog.scroll, SB_CTL, dialog.speed, TRUE);
     }
-    return TRUE;
 }
 
 bool ScrolledSpeed(WPARAM code, LPARAM lParam, int s, int* result)
@@ -186,70 +169,106 @@ bool ScrolledSpeed(WPARAM code, LPARAM lParam, int s, int* result)
     return true;
 }
 
-BOOL TakeSpeedScroll(HWND hDlg, WPARAM code, LPARAM lParam)
+bool TakeSpeedScroll(SpeedDialogState& dialog, HWND hDlg, WPARAM code, LPARAM lParam)
 {
-    int speed = dialogSpeed;
-    if (!ScrolledSpeed(code, lParam, dialogSpeed, &speed)) {
-        return FALSE;
+    int speed = dialog.speed;
+    if (!ScrolledSpeed(code, lParam, dialog.speed, &speed)) {
+        return false;
     }
-    dialogSpeed = speed;
-    SetScrollPos(speedScroll, SB_CTL, dialogSpeed, TRUE);
-    SetDlgItemInt(hDlg, IDC_SPEED_EDIT, static_cast<UINT>(dialogSpeed), TRUE);
-    return TRUE;
+    dialog.speed = speed;
+    SetScrollPos(dialog.scroll, SB_CTL, dialog.speed, TRUE);
+    SetDlgItemInt(hDlg, IDC_SPEED_EDIT, static_cast<UINT>(dialog.speed), TRUE);
+    return true;
 }
 
-BOOL TakeSpeedOk(HWND hDlg)
+void TakeSpeedOk(Shell& shell, HWND hDlg)
 {
     BOOL translated = FALSE;
     const auto typed =
         static_cast<std::int32_t>(GetDlgItemInt(hDlg, IDC_SPEED_EDIT, &translated, TRUE));
-    SetMouseSpeed(translated ? typed : dialogSpeed);
+    SetMouseSpeed(shell, translated ? typed : shell.speedDialog.speed);
     EndDialog(hDlg, 1);
-    return TRUE;
 }
 
-void FreePreviewTable()
+void FreePreviewTable(AngleDialogState& dialog)
 {
-    if (previewTable != nullptr) {
-        DestroyGameTable(previewTable);
-        delete previewTable;
-        previewTable = nullptr;
+    if (dialog.previewTable != nullptr) {
+        DestroyGameTable(dialog.previewTable);
+        delete dialog.previewTable;
+        dialog.previewTable = nullptr;
     }
 }
 
-// Builds the preview for dialogAngle; on failure the control stays black and the next paint
-// tries again.
-void BuildPreviewTable(HDC dc)
+// Builds the preview for the dialog's angle; on failure the control stays black and the next
+// paint tries again.
+void BuildPreviewTable(Shell& shell, HDC dc)
 {
-    FreePreviewTable();
-    const GameTable* shown = MainTable();
+    AngleDialogState& dialog = shell.angleDialog;
+    FreePreviewTable(dialog);
+    const GameTable* shown = shell.mainTable;
     GameTable* table = new (std::nothrow) GameTable{};
     if (table == nullptr || shown == nullptr) {
         delete table;
         return;
     }
-    BuildGameTable(dc, previewWidth, previewHeight, dialogAngle, shown->viewDistance,
-                   TableKind::Preview, &colorScheme, table);
+    BuildGameTable(dc, dialog.previewWidth, dialog.previewHeight, dialog.angle, shown->viewDistance,
+                   TableKind::Preview, &shell.colorScheme, table);
     if (!TableIsUsable(table)) {
         DestroyGameTable(table);
         delete table;
         return;
     }
-    previewTable = table;
-    previewBuiltAngle = dialogAngle;
+    dialog.previewTable = table;
+    dialog.previewBuiltAngle = dialog.angle;
 }
 
-void PaintPreview(HWND hwnd)
+void PaintPreview(Shell& shell, HWND hwnd)
 {
+    const AngleDialogState& dialog = shell.angleDialog;
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    if (previewBuiltAngle != dialogAngle) {
-        BuildPreviewTable(dc);
+    if (dialog.previewBuiltAngle != dialog.angle) {
+        BuildPreviewTable(shell, dc);
     }
-    if (previewTable != nullptr) {
-        PaintTable(dc, 0, 0, previewTable);
+    if (dialog.previewTable != nullptr) {
+        PaintTable(dc, 0, 0, dialog.previewTable);
     }
     EndPaint(hwnd, &ps);
+}
+
+void InitAngleDialog(AngleDialogState& dialog, HWND hDlg)
+{
+    // The handles of an earlier dialog are gone; the first edit change must not use them.
+    dialog.scroll = nullptr;
+    dialog.preview = nullptr;
+    SetDlgItemInt(hDlg, IDC_ANGLE_EDIT, static_cast<UINT>(dialog.angle), TRUE);
+    dialog.scroll = GetDlgItem(hDlg, IDC_ANGLE_SCROLL);
+    dialog.preview = GetDlgItem(hDlg, IDC_ANGLE_PREVIEW);
+    SetScrollRange(dialog.scroll, SB_CTL, 0, MaxDialogAngle, FALSE);
+    SetScrollPos(dialog.scroll, SB_CTL, dialog.angle, TRUE);
+    dialog.previewLive = true;
+}
+
+// OK keeps the angle for every later build of the main table; Cancel leaves it.
+void EndAngleDialog(Shell& shell, HWND hDlg, int result)
+{
+    if (result != 0) {
+        shell.tableAngle = shell.angleDialog.angle;
+        WriteIntSetting("TableAngle", shell.angleDialog.angle);
+    }
+    shell.angleDialog.previewLive = false;
+    EndDialog(hDlg, result);
+}
+
+void InitSpeedDialog(Shell& shell, HWND hDlg)
+{
+    SpeedDialogState& dialog = shell.speedDialog;
+    dialog.speed = shell.mouse.speed;
+    dialog.scroll = nullptr;
+    SetDlgItemInt(hDlg, IDC_SPEED_EDIT, static_cast<UINT>(dialog.speed), TRUE);
+    dialog.scroll = GetDlgItem(hDlg, IDC_SPEED_SCROLL);
+    SetScrollRange(dialog.scroll, SB_CTL, MinMouseSpeed, MaxMouseSpeed, FALSE);
+    SetScrollPos(dialog.scroll, SB_CTL, dialog.speed, TRUE);
 }
 
 }  // namespace
@@ -272,6 +291,7 @@ BOOL AboutDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
 
 BOOL OpponentDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
 {
+    Opponent& computerOpponent = CurrentShell()->computerOpponent;
     switch (message) {
         case WM_INITDIALOG:
             SetDlgItemInt(hDlg, IDC_QUICKNESS, static_cast<UINT>(computerOpponent.quickness),
@@ -281,7 +301,8 @@ BOOL OpponentDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
             return TRUE;
         case WM_COMMAND:
             if (wParam == IDOK) {
-                return RunOpponentOk(hDlg);
+                RunOpponentOk(computerOpponent, hDlg);
+                return TRUE;
             }
             if (wParam == IDCANCEL) {
                 EndDialog(hDlg, 0);
@@ -295,37 +316,26 @@ BOOL OpponentDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
 
 BOOL AngleDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    Shell& shell = *CurrentShell();
     switch (message) {
         case WM_INITDIALOG:
-            // The handles of an earlier dialog are gone; the first edit change must not use them.
-            angleScroll = nullptr;
-            anglePreview = nullptr;
-            SetDlgItemInt(hDlg, IDC_ANGLE_EDIT, static_cast<UINT>(dialogAngle), TRUE);
-            angleScroll = GetDlgItem(hDlg, IDC_ANGLE_SCROLL);
-            anglePreview = GetDlgItem(hDlg, IDC_ANGLE_PREVIEW);
-            SetScrollRange(angleScroll, SB_CTL, 0, MaxDialogAngle, FALSE);
-            SetScrollPos(angleScroll, SB_CTL, dialogAngle, TRUE);
-            previewLive = true;
+            InitAngleDialog(shell.angleDialog, hDlg);
             return TRUE;
         case WM_COMMAND:
             if (wParam == static_cast<WPARAM>(IDC_ANGLE_EDIT)) {
-                return Notification(lParam) == EN_CHANGE ? TakeAngleEdit(hDlg) : FALSE;
-            }
-            if (wParam == IDOK) {
-                tableAngle = dialogAngle;
-                WriteIntSetting("TableAngle", dialogAngle);
-                previewLive = false;
-                EndDialog(hDlg, 1);
+                if (Notification(lParam) != EN_CHANGE) {
+                    return FALSE;
+                }
+                TakeAngleEdit(shell.angleDialog, hDlg);
                 return TRUE;
             }
-            if (wParam == IDCANCEL) {
-                previewLive = false;
-                EndDialog(hDlg, 0);
+            if (wParam == IDOK || wParam == IDCANCEL) {
+                EndAngleDialog(shell, hDlg, wParam == IDOK ? 1 : 0);
                 return TRUE;
             }
             return FALSE;
         case WM_HSCROLL:
-            return TakeAngleScroll(hDlg, wParam, lParam);
+            return TakeAngleScroll(shell.angleDialog, hDlg, wParam, lParam) ? TRUE : FALSE;
         default:
             return FALSE;
     }
@@ -333,21 +343,22 @@ BOOL AngleDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL SpeedDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    Shell& shell = *CurrentShell();
     switch (message) {
         case WM_INITDIALOG:
-            dialogSpeed = mouseSpeed;
-            speedScroll = nullptr;
-            SetDlgItemInt(hDlg, IDC_SPEED_EDIT, static_cast<UINT>(dialogSpeed), TRUE);
-            speedScroll = GetDlgItem(hDlg, IDC_SPEED_SCROLL);
-            SetScrollRange(speedScroll, SB_CTL, MinMouseSpeed, MaxMouseSpeed, FALSE);
-            SetScrollPos(speedScroll, SB_CTL, dialogSpeed, TRUE);
+            InitSpeedDialog(shell, hDlg);
             return TRUE;
         case WM_COMMAND:
             if (wParam == static_cast<WPARAM>(IDC_SPEED_EDIT)) {
-                return Notification(lParam) == EN_CHANGE ? TakeSpeedEdit(hDlg) : FALSE;
+                if (Notification(lParam) != EN_CHANGE) {
+                    return FALSE;
+                }
+                TakeSpeedEdit(shell.speedDialog, hDlg);
+                return TRUE;
             }
             if (wParam == IDOK) {
-                return TakeSpeedOk(hDlg);
+                TakeSpeedOk(shell, hDlg);
+                return TRUE;
             }
             if (wParam == IDCANCEL) {
                 EndDialog(hDlg, 0);
@@ -355,7 +366,7 @@ BOOL SpeedDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
             }
             return FALSE;
         case WM_HSCROLL:
-            return TakeSpeedScroll(hDlg, wParam, lParam);
+            return TakeSpeedScroll(shell.speedDialog, hDlg, wParam, lParam) ? TRUE : FALSE;
         default:
             return FALSE;
     }
@@ -363,25 +374,27 @@ BOOL SpeedDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT AnglePreviewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    Shell& shell = *CurrentShell();
+    AngleDialogState& dialog = shell.angleDialog;
     switch (message) {
         case WM_CREATE: {
             RECT client;
             GetClientRect(hwnd, &client);
-            previewWidth = static_cast<std::int16_t>(client.right);
-            previewHeight = static_cast<std::int16_t>(client.bottom);
-            previewBuiltAngle = NoPreviewAngle;
+            dialog.previewWidth = static_cast<std::int16_t>(client.right);
+            dialog.previewHeight = static_cast<std::int16_t>(client.bottom);
+            dialog.previewBuiltAngle = NoPreviewAngle;
             // Created before the dialog's WM_INITDIALOG: the dialog starts from the angle the
             // main table shows.
-            if (const GameTable* shown = MainTable()) {
-                dialogAngle = shown->viewAngle;
+            if (const GameTable* shown = shell.mainTable) {
+                dialog.angle = shown->viewAngle;
             }
             return 0;
         }
         case WM_PAINT:
-            PaintPreview(hwnd);
+            PaintPreview(shell, hwnd);
             return 0;
         case WM_DESTROY:
-            FreePreviewTable();
+            FreePreviewTable(dialog);
             return 0;
         default:
             return DefWindowProc(hwnd, message, wParam, lParam);

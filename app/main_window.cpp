@@ -14,34 +14,34 @@
 #include <cstdio>
 #include <new>
 
-bool paused = false;
-bool helpOpened = false;
-std::int16_t tableAngle = 30;
-ColorScheme colorScheme{};
-
 namespace {
-
-GameTable* mainTable = nullptr;
 
 constexpr int MaxTableAngle = 90;
 
+// Whether a modal dialog's OK asks for the table to be built again (a new angle).
+enum class AfterOk { Nothing, RebuildTable };
+
 // Builds a table for the current client size; null when the record or its frame surface could
 // not be made (both count as running out of memory).
-GameTable* BuildMainTable(HWND hwnd)
+GameTable* BuildMainTable(Shell& shell, HWND hwnd)
 {
     GameTable* table = new (std::nothrow) GameTable{};
     if (table == nullptr) {
         return nullptr;
     }
     HDC dc = GetDC(hwnd);
-    BuildGameTable(dc, clientWidth, clientHeight, tableAngle, MainViewDistance, TableKind::Main,
-                   &colorScheme, table);
+    BuildGameTable(dc, shell.clientWidth, shell.clientHeight, shell.tableAngle, MainViewDistance,
+                   TableKind::Main, &shell.colorScheme, table);
     ReleaseDC(hwnd, dc);
     if (!TableIsUsable(table)) {
         DestroyGameTable(table);
         delete table;
         return nullptr;
     }
+    // Read at every build, so that an edit of the file counts from the next one. Beyond 16 bits
+    // it would wrap to a match that ends at the first goal.
+    table->match.pointsToWin = static_cast<std::int16_t>(
+        ReadIntSettingAtMost("PointsToWin", DefaultPointsToWin, INT16_MAX));
     return table;
 }
 
@@ -58,42 +58,43 @@ bool MenuClosed(LPARAM lParam)
 }
 
 // Runs a modal dialog under the pause; the time spent in it is not game time.
-void RunDialogPaused(HWND hwnd, const char* templateName, DLGPROC proc, bool rebuildOnOk)
+void RunDialogPaused(Shell& shell, HWND hwnd, const char* templateName, DLGPROC proc,
+                     AfterOk afterOk)
 {
-    HoldPause();
-    DLGPROC instance = MakeProcInstance(proc, appInstance);
-    const int result = DialogBox(appInstance, templateName, hwnd, instance);
+    HoldPause(shell);
+    DLGPROC instance = MakeProcInstance(proc, shell.appInstance);
+    const int result = DialogBox(shell.appInstance, templateName, hwnd, instance);
     FreeProcInstance(instance);
-    if (rebuildOnOk && result != 0) {
+    if (afterOk == AfterOk::RebuildTable && result != 0) {
         PostMessage(hwnd, WM_SIZE, 0, RebuildRequest);
     }
-    ResumeAfterPause();
+    ResumeAfterPause(shell);
 }
 
-void OpenHelp(HWND hwnd)
+void OpenHelp(Shell& shell, HWND hwnd)
 {
     // The help window must be reachable with the pointer.
-    EndMouseControl();
-    helpOpened = WinHelp(hwnd, "ZIROVE.HLP", HELP_INDEX, 0) != 0;
-    if (!helpOpened) {
+    EndMouseControl(shell);
+    shell.helpOpened = WinHelp(hwnd, "ZIROVE.HLP", HELP_INDEX, 0) != 0;
+    if (!shell.helpOpened) {
         MessageBox(hwnd, "Unable to execute Help program.", "Brisk!", MB_ICONEXCLAMATION);
         return;
     }
     // The help window takes the activation; the match waits for the player whatever the
     // window manager reports.
-    AwaitPlayer();
+    AwaitPlayer(shell);
 }
 
-void RecolorAt(HWND hwnd, LPARAM lParam)
+void RecolorAt(Shell& shell, HWND hwnd, LPARAM lParam)
 {
-    if (mouseControl || mainTable == nullptr) {
+    if (shell.mouse.control || shell.mainTable == nullptr) {
         return;
     }
-    HoldPause();
+    HoldPause(shell);
     RecolorByClick(hwnd, static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
                    static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam))),
-                   &colorScheme, MainTable);
-    ResumeAfterPause();
+                   &shell.colorScheme, MainTable);
+    ResumeAfterPause(shell);
 }
 
 std::int16_t ReadTableAngle()
@@ -109,61 +110,62 @@ std::int16_t ReadTableAngle()
     return static_cast<std::int16_t>(angle);
 }
 
-LRESULT CreateMainWindow(HWND hwnd)
+LRESULT CreateMainWindow(Shell& shell, HWND hwnd)
 {
-    mainWindow = hwnd;
+    shell.mainWindow = hwnd;
     KeepMinimumSize(hwnd);
-    mouseSpeed = ReadMouseSpeed();
+    shell.mouse.speed = ReadMouseSpeed();
     // The sound is settled later (SettleSound), off the way to the first frame.
 
     RECT client;
     GetClientRect(hwnd, &client);
-    clientWidth = static_cast<std::int16_t>(client.right);
-    clientHeight = static_cast<std::int16_t>(client.bottom);
-    tableAngle = ReadTableAngle();
-    LoadColorScheme(&colorScheme);
+    shell.clientWidth = static_cast<std::int16_t>(client.right);
+    shell.clientHeight = static_cast<std::int16_t>(client.bottom);
+    shell.tableAngle = ReadTableAngle();
+    LoadColorScheme(&shell.colorScheme);
 
-    mainTable = clientWidth > 0 && clientHeight > 0 ? BuildMainTable(hwnd) : nullptr;
-    if (mainTable == nullptr) {
+    shell.mainTable =
+        shell.clientWidth > 0 && shell.clientHeight > 0 ? BuildMainTable(shell, hwnd) : nullptr;
+    if (shell.mainTable == nullptr) {
         MessageBox(hwnd, "Not enough memory to run BRISK!", "Brisk!", MB_ICONEXCLAMATION);
         DestroyWindow(hwnd);
         return 0;
     }
-    mainTable->window = hwnd;
-    StartNewGame(TRUE);
+    shell.mainTable->window = hwnd;
+    StartNewGame(shell, GameStart::FirstOfWindow);
     return 0;
 }
 
-void DestroyMainWindow(HWND hwnd)
+void DestroyMainWindow(Shell& shell, HWND hwnd)
 {
-    if (mouseControl) {
+    if (shell.mouse.control) {
         SendMessage(hwnd, WM_LBUTTONDOWN, 0, 0);
     }
-    gameRunning = false;
+    shell.gameRunning = false;
     FlushWindowSize();
-    if (helpOpened) {
+    if (shell.helpOpened) {
         WinHelp(hwnd, "ZIROVE.HLP", HELP_QUIT, 0);
     }
-    if (mainTable != nullptr) {
-        FreeTable(mainTable);
-        mainTable = nullptr;
+    if (shell.mainTable != nullptr) {
+        FreeTable(shell.mainTable);
+        shell.mainTable = nullptr;
     }
-    ReleaseSoundEffects();
-    mainWindow = nullptr;
+    ReleaseSoundEffects(shell);
+    shell.mainWindow = nullptr;
     PostQuitMessage(0);
 }
 
-void PaintMainWindow(HWND hwnd)
+void PaintMainWindow(const Shell& shell, HWND hwnd)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    if (mainTable != nullptr) {
-        PaintTable(dc, 0, 0, mainTable);
+    if (shell.mainTable != nullptr) {
+        PaintTable(dc, 0, 0, shell.mainTable);
     }
     EndPaint(hwnd, &ps);
 }
 
-LRESULT RunCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
+LRESULT RunCommand(Shell& shell, HWND hwnd, WPARAM wParam, LPARAM lParam)
 {
     switch (LOWORD(wParam)) {
         case IDM_NEW:
@@ -173,26 +175,26 @@ LRESULT RunCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
             PostMessage(hwnd, WM_CLOSE, 0, 0);
             return 0;
         case IDM_OPPONENT:
-            RunDialogPaused(hwnd, "OpponentBox", OpponentDlgProc, false);
+            RunDialogPaused(shell, hwnd, "OpponentBox", OpponentDlgProc, AfterOk::Nothing);
             return 0;
         case IDM_VIEWANGLE:
-            RunDialogPaused(hwnd, "AngleBox", AngleDlgProc, true);
+            RunDialogPaused(shell, hwnd, "AngleBox", AngleDlgProc, AfterOk::RebuildTable);
             return 0;
         case IDM_MOUSESPEED:
-            RunDialogPaused(hwnd, "SpeedBox", SpeedDlgProc, false);
+            RunDialogPaused(shell, hwnd, "SpeedBox", SpeedDlgProc, AfterOk::Nothing);
             return 0;
         case IDM_COLORS:
-            SetColorsDialogTarget(hwnd, MainTable);
-            RunDialogPaused(hwnd, "ColorBox", ColorsDlgProc, false);
+            shell.colorsDialog.window = hwnd;
+            RunDialogPaused(shell, hwnd, "ColorBox", ColorsDlgProc, AfterOk::Nothing);
             return 0;
         case IDM_HELP:
-            OpenHelp(hwnd);
+            OpenHelp(shell, hwnd);
             return 0;
         case IDM_ABOUT:
-            RunDialogPaused(hwnd, "AboutBox", AboutDlgProc, false);
+            RunDialogPaused(shell, hwnd, "AboutBox", AboutDlgProc, AfterOk::Nothing);
             return 0;
         case IDM_SOUND:
-            SwitchSound();
+            SwitchSound(shell);
             return 0;
         default:
             return DefWindowProc(hwnd, WM_COMMAND, wParam, lParam);
@@ -203,137 +205,180 @@ LRESULT RunCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
 
 GameTable* MainTable()
 {
-    return mainTable;
+    const Shell* shell = CurrentShell();
+    return shell != nullptr ? shell->mainTable : nullptr;
 }
 
-void RebuildTable(HWND hwnd, WPARAM kind, LPARAM lParam)
+namespace {
+
+// The client size the window has now; false when it is what the table was built for and the
+// rebuild was not asked for, or when it has no area (a table of no width or height has no scale:
+// the old one stays).
+bool TakeClientSize(Shell& shell, HWND hwnd, bool forced)
+{
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const std::int16_t oldWidth = shell.clientWidth;
+    const std::int16_t oldHeight = shell.clientHeight;
+    shell.clientWidth = static_cast<std::int16_t>(client.right);
+    shell.clientHeight = static_cast<std::int16_t>(client.bottom);
+    if (!forced && shell.clientWidth == oldWidth && shell.clientHeight == oldHeight) {
+        return false;
+    }
+    return shell.clientWidth > 0 && shell.clientHeight > 0;
+}
+
+void ReplaceMainTable(Shell& shell, HWND hwnd, GameTable* table)
+{
+    if (shell.mainTable != nullptr) {
+        CarryMatchOver(shell.mainTable->match, &table->match);
+        table->window = shell.mainTable->window;
+        FreeTable(shell.mainTable);
+    }
+    shell.mainTable = table;
+    table->match.puck.redraw = true;
+    table->match.playerPaddle.redraw = true;
+    table->match.computerPaddle.redraw = true;
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+}  // namespace
+
+void RebuildTable(Shell& shell, HWND hwnd, WPARAM kind, LPARAM lParam)
 {
     if (kind == SIZE_MINIMIZED) {
         return;
     }
-    RECT client;
-    GetClientRect(hwnd, &client);
-    const std::int16_t oldWidth = clientWidth;
-    const std::int16_t oldHeight = clientHeight;
-    clientWidth = static_cast<std::int16_t>(client.right);
-    clientHeight = static_cast<std::int16_t>(client.bottom);
     const bool forced = lParam == RebuildRequest;
-    if (!forced && clientWidth == oldWidth && clientHeight == oldHeight) {
-        return;
-    }
-    // A table of no width or height has no scale: keep showing the old one.
-    if (clientWidth <= 0 || clientHeight <= 0) {
+    if (!TakeClientSize(shell, hwnd, forced)) {
         return;
     }
 
     HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    GameTable* table = BuildMainTable(hwnd);
+    GameTable* table = BuildMainTable(shell, hwnd);
     SetCursor(previous);
     if (table == nullptr) {
         MessageBox(hwnd, "Not enough memory for a table this big.", nullptr, MB_ICONEXCLAMATION);
         return;
     }
+    ReplaceMainTable(shell, hwnd, table);
 
-    if (mainTable != nullptr) {
-        CarryMatchOver(mainTable->match, &table->match);
-        table->window = mainTable->window;
-        FreeTable(mainTable);
-    }
-    mainTable = table;
-    mainTable->match.puck.redraw = true;
-    mainTable->match.playerPaddle.redraw = true;
-    mainTable->match.computerPaddle.redraw = true;
-    InvalidateRect(hwnd, nullptr, FALSE);
-
-    if (!forced && SizeIsStored(hwnd, kind)) {
+    if (!forced && SizeIsStored(shell, hwnd, kind)) {
         // A window manager may not keep to the smallest size; the file does.
         WriteWindowSize(hwnd, kind == SIZE_MAXIMIZED,
-                        std::max(StoredWindowSize(clientWidth), MinStoredWidth),
-                        std::max(StoredWindowSize(clientHeight), MinStoredHeight));
+                        std::max(StoredWindowSize(shell, shell.clientWidth), MinStoredWidth),
+                        std::max(StoredWindowSize(shell, shell.clientHeight), MinStoredHeight));
     }
 }
 
-void TellSettingsFailure()
+void TellSettingsFailure(Shell& shell)
 {
     char text[800];
     if (!TakeSettingsFailureText(text, sizeof text)) {
         return;
     }
-    if (!IsWindow(mainWindow)) {
+    if (!IsWindow(shell.mainWindow)) {
         // Found by the last write at exit: no box after the window is gone, and none that could
         // keep the program from ending.
         std::fprintf(stderr, "brisk: %s\n", text);
         return;
     }
     // The box is a pause like any other: its time is not game time.
-    const bool wasHeld = pauseHeld;
-    HoldPause();
-    MessageBox(mainWindow, text, "Brisk!", MB_ICONEXCLAMATION);
+    const bool wasHeld = shell.pause.held;
+    HoldPause(shell);
+    MessageBox(shell.mainWindow, text, "Brisk!", MB_ICONEXCLAMATION);
     if (!wasHeld) {
-        ResumeAfterPause();
+        ResumeAfterPause(shell);
     }
 }
 
-LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+void ResizeMainWindow(Shell& shell, HWND hwnd, WPARAM kind, LPARAM lParam)
+{
+    if (lParam != RebuildRequest && kind != SIZE_MINIMIZED) {
+        WindowChangedByUser(shell);
+    }
+    RebuildTable(shell, hwnd, kind, lParam);
+}
+
+void SelectMenu(Shell& shell, HWND hwnd, LPARAM lParam)
+{
+    if (MenuClosed(lParam)) {
+        ResumeAfterPause(shell);
+    } else {
+        SettleSound(shell, hwnd);  // before the popup shows the Sound item
+        HoldPause(shell);
+    }
+}
+
+// The messages of the window's life, size and place; false for any other.
+bool RunWindowMessage(Shell& shell, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-        case WM_CREATE:
-            return CreateMainWindow(hwnd);
         case WM_DESTROY:
-            DestroyMainWindow(hwnd);
-            return 0;
+            DestroyMainWindow(shell, hwnd);
+            return true;
         case WM_ENDSESSION:
             // The process ends without a destruction: the size still waiting is all there is
             // to keep.
             if (wParam != FALSE) {
                 FlushWindowSize();
             }
-            return 0;
+            return true;
         case WM_SIZE:
-            if (lParam != RebuildRequest && wParam != SIZE_MINIMIZED) {
-                WindowChangedByUser();
-            }
-            RebuildTable(hwnd, wParam, lParam);
-            return 0;
+            ResizeMainWindow(shell, hwnd, wParam, lParam);
+            return true;
         case WM_MOVE:
-            WindowChangedByUser();
-            return 0;
+            WindowChangedByUser(shell);
+            return true;
         case WM_ACTIVATEAPP:
-            ActivateApp(wParam != FALSE);
-            return 0;
-        case WM_KEYDOWN:
-            return RunKey(hwnd, wParam, lParam);
+            ActivateApp(shell, wParam != FALSE);
+            return true;
         case WM_PAINT:
-            PaintMainWindow(hwnd);
-            return 0;
+            PaintMainWindow(shell, hwnd);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Shell& shell = *CurrentShell();
+    if (RunWindowMessage(shell, hwnd, message, wParam, lParam)) {
+        return 0;
+    }
+    switch (message) {
+        case WM_CREATE:
+            return CreateMainWindow(shell, hwnd);
+        case WM_KEYDOWN:
+            return RunKey(shell, hwnd, wParam, lParam);
         case WM_COMMAND:
-            SettleSound(hwnd);
-            return RunCommand(hwnd, wParam, lParam);
+            SettleSound(shell, hwnd);
+            return RunCommand(shell, hwnd, wParam, lParam);
         case WM_TIMER:
-            SettleSound(hwnd);
-            RunTick(wParam);
+            SettleSound(shell, hwnd);
+            RunTick(shell, wParam);
             return 0;
         case WM_MENUSELECT:
-            if (MenuClosed(lParam)) {
-                ResumeAfterPause();
-            } else {
-                SettleSound(hwnd);  // before the popup shows the Sound item
-                HoldPause();
-            }
+            SelectMenu(shell, hwnd, lParam);
             return 0;
         case WM_MOUSEMOVE:
-            if (mouseControl) {
-                MapMouseToPaddle(lParam);
+            if (shell.mouse.control) {
+                MapMouseToPaddle(shell, lParam);
             }
             return 0;
         case WM_LBUTTONDOWN:
-            ClickTable();
+            ClickTable(shell);
             return 0;
         case WM_RBUTTONDOWN:
-            RecolorAt(hwnd, lParam);
+            RecolorAt(shell, hwnd, lParam);
             return 0;
         case WM_NEWGAME:
-            StartNewGame(FALSE);
+            StartNewGame(shell, GameStart::Again);
             return 0;
         default:
             return DefWindowProc(hwnd, message, wParam, lParam);

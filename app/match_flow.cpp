@@ -8,14 +8,7 @@
 #include "sim/physics.h"
 #include "sim/table_geometry.h"
 
-#include <optional>
-
-Opponent computerOpponent;
-
 namespace {
-
-// The match as the last tick left it, when that tick found it at rest; see MatchAtRest.
-std::optional<Match> restingMatch;
 
 // The same bodies, scores and state, whatever the tick clock says.
 bool SameMatch(const Match& a, const Match& b)
@@ -64,69 +57,60 @@ const char* GameOverRemark(bool computerWon, int winnerScore, int loserScore)
 }
 
 // Counts the goal the puck carries and draws its mark; true when the match is over.
-bool CountGoal()
+bool CountGoal(const Shell& shell)
 {
-    GameTable* table = MainTable();
+    GameTable* table = shell.mainTable;
     const int side = ComputerGoal - table->match.puck.goal;
     if (side != 0 && side != 1) {
         return false;
     }
     table->match.scores[side] += 1;
-    HDC dc = GetDC(mainWindow);
+    HDC dc = GetDC(shell.mainWindow);
     DrawScoreMark(dc, table->match.scores[side],
                   side == 1 ? ScoreSide::Computer : ScoreSide::Player, table);
-    ReleaseDC(mainWindow, dc);
+    ReleaseDC(shell.mainWindow, dc);
     return table->match.scores[side] >= table->match.pointsToWin;
 }
 
-void ServePuck()
+void ServePuck(const Shell& shell)
 {
-    GameTable* table = MainTable();
+    GameTable* table = shell.mainTable;
     if (ServeAfterGoal(&table->match)) {
         DrawBody(table, 0, &table->match.puck);
     }
 }
 
-void ShowGameOver()
+void ShowGameOver(Shell& shell)
 {
-    HoldPause();
-    if (mouseControl) {
-        ReleaseMouseControl();
-    }
-    const GameTable* table = MainTable();
+    HoldPause(shell);
+    EndMouseControl(shell);
+    const GameTable* table = shell.mainTable;
     // The puck still carries the goal that ended the match.
     const bool computerWon = table->match.puck.goal == PlayerGoal;
     const int winner = computerWon ? table->match.scores[1] : table->match.scores[0];
     const int loser = computerWon ? table->match.scores[0] : table->match.scores[1];
-    if (MessageBox(mainWindow, GameOverRemark(computerWon, winner, loser), "Game Over", MB_YESNO) ==
-        IDYES) {
-        PostMessage(mainWindow, WM_COMMAND, IDM_NEW, 0);
+    if (MessageBox(shell.mainWindow, GameOverRemark(computerWon, winner, loser), "Game Over",
+                   MB_YESNO) == IDYES) {
+        PostMessage(shell.mainWindow, WM_COMMAND, IDM_NEW, 0);
     } else {
-        PostMessage(mainWindow, WM_CLOSE, 0, 0);
+        PostMessage(shell.mainWindow, WM_CLOSE, 0, 0);
     }
 }
 
-}  // namespace
-
-void RunTick(WPARAM timerId)
+// The rules' part of a tick before the step: serving, counting a goal, noticing one. False when
+// the match is over.
+bool RunMatchRules(Shell& shell, GameTable* table)
 {
-    GameTable* table = MainTable();
-    if (timerId != TickTimerId || paused || table == nullptr ||
-        AcceptTick(&table->match, timeGetTime()) == 0) {
-        return;
-    }
-    restingMatch.reset();
-    const Match before = table->match;
     switch (table->match.matchState) {
         case WaitingForServe:
-            ServePuck();
+            ServePuck(shell);
             break;
         case GoalScored:
-            if (CountGoal()) {
-                ShowGameOver();
-                return;
+            if (CountGoal(shell)) {
+                ShowGameOver(shell);
+                return false;
             }
-            ServePuck();
+            ServePuck(shell);
             break;
         default:
             if (table->match.puck.speed < 0) {
@@ -134,11 +118,28 @@ void RunTick(WPARAM timerId)
             }
             break;
     }
-    RunOpponent(&computerOpponent, &table->match);
+    return true;
+}
+
+}  // namespace
+
+void RunTick(Shell& shell, WPARAM timerId)
+{
+    GameTable* table = shell.mainTable;
+    if (timerId != TickTimerId || MatchPaused(shell) || table == nullptr ||
+        AcceptTick(&table->match, timeGetTime()) == 0) {
+        return;
+    }
+    shell.restingMatch.reset();
+    const Match before = table->match;
+    if (!RunMatchRules(shell, table)) {
+        return;
+    }
+    RunOpponent(&shell.computerOpponent, &table->match);
     SoundEvents heard;
     StepPhysics(&table->match, &table->match.puck, &heard);
     for (const SoundEffect effect : heard) {
-        PlaySoundEffect(effect);
+        PlaySoundEffect(shell, effect);
     }
     EraseBodies(table);
     DrawBodies(table);
@@ -147,35 +148,36 @@ void RunTick(WPARAM timerId)
     // tick changes the match: the loop may stop offering them.
     const Match& now = table->match;
     if (now.matchState == InPlay && now.puck.speed == 0 && SameMatch(before, now) &&
-        OpponentWaiting(computerOpponent, &now)) {
-        restingMatch = now;
+        OpponentWaiting(shell.computerOpponent, &now)) {
+        shell.restingMatch = now;
     }
 }
 
-bool MatchAtRest()
+bool MatchAtRest(const Shell& shell)
 {
-    const GameTable* table = MainTable();
-    return restingMatch && table != nullptr && SameMatch(*restingMatch, table->match) &&
-           OpponentWaiting(computerOpponent, &table->match);
+    const GameTable* table = shell.mainTable;
+    return shell.restingMatch && table != nullptr && SameMatch(*shell.restingMatch, table->match) &&
+           OpponentWaiting(shell.computerOpponent, &table->match);
 }
 
-void StartNewGame(BOOL first)
+void StartNewGame(Shell& shell, GameStart start)
 {
+    const bool again = start == GameStart::Again;
     // A new game, or a new window, plays its first tick whatever the last one left.
-    restingMatch.reset();
-    GameTable* table = MainTable();
+    shell.restingMatch.reset();
+    GameTable* table = shell.mainTable;
     // A new window's table starts with a zero score and no serve delay anyway.
     StartMatch(&table->match);
-    if (!first) {
+    if (again) {
         EraseBodies(table);
     }
     DrawBodies(table);
     AcceptTick(&table->match, timeGetTime());
-    gameRunning = true;
+    shell.gameRunning = true;
     // A new game starts in play, whatever pause the last one was left in.
-    userPaused = false;
-    ResumeAfterPause();
-    if (!first) {
-        InvalidateRect(mainWindow, nullptr, FALSE);
+    shell.pause.userPaused = false;
+    ResumeAfterPause(shell);
+    if (again) {
+        InvalidateRect(shell.mainWindow, nullptr, FALSE);
     }
 }

@@ -7,11 +7,6 @@
 
 #include <algorithm>
 
-bool mouseControl = false;
-std::int32_t mouseOriginX = 0;
-std::int32_t mouseOriginY = 0;
-int mouseSpeed = DefaultMouseSpeed;
-
 namespace {
 
 // The player's half as the cursor may cover it, in table units.
@@ -20,69 +15,67 @@ constexpr std::int32_t HalfRight = PaddleLimitX;
 constexpr std::int32_t HalfTop = -PaddleNearY;
 constexpr std::int32_t HalfBottom = -PaddleBackY;
 
-// Table units per pixel while mouse control is on; set when it is taken.
-std::int32_t mouseStep = MouseScale;
-
 // Centres the cursor, maps it to where the paddle was last drawn and confines it to the
 // player's half at the current speed.
-void PlaceMouseOrigins()
+void PlaceMouseOrigins(Shell& shell)
 {
-    mouseStep = MouseScale * mouseSpeed / DefaultMouseSpeed;
-    const std::int32_t halfWidth = static_cast<std::uint16_t>(clientWidth) >> 1;
-    const std::int32_t halfHeight = static_cast<std::uint16_t>(clientHeight) >> 1;
+    MouseState& mouse = shell.mouse;
+    mouse.step = MouseScale * mouse.speed / DefaultMouseSpeed;
+    const std::int32_t halfWidth = static_cast<std::uint16_t>(shell.clientWidth) >> 1;
+    const std::int32_t halfHeight = static_cast<std::uint16_t>(shell.clientHeight) >> 1;
     POINT centre{halfWidth, halfHeight};
-    ClientToScreen(mainWindow, &centre);
+    ClientToScreen(shell.mainWindow, &centre);
     SetCursorPos(centre.x, centre.y);
 
     // The centred cursor stands for where the paddle was last drawn, so taking control does
     // not move it.
-    const GameTable* table = MainTable();
-    mouseOriginX = table->match.playerPaddle.x - halfWidth * mouseStep;
-    mouseOriginY = table->match.playerPaddle.y + halfHeight * mouseStep;
+    const GameTable* table = shell.mainTable;
+    mouse.originX = table->match.playerPaddle.x - halfWidth * mouse.step;
+    mouse.originY = table->match.playerPaddle.y + halfHeight * mouse.step;
 
-    POINT topLeft{(HalfLeft - mouseOriginX) / mouseStep, (mouseOriginY - HalfTop) / mouseStep};
-    POINT bottomRight{(HalfRight - mouseOriginX) / mouseStep,
-                      (mouseOriginY - HalfBottom) / mouseStep};
-    ClientToScreen(mainWindow, &topLeft);
-    ClientToScreen(mainWindow, &bottomRight);
+    POINT topLeft{(HalfLeft - mouse.originX) / mouse.step, (mouse.originY - HalfTop) / mouse.step};
+    POINT bottomRight{(HalfRight - mouse.originX) / mouse.step,
+                      (mouse.originY - HalfBottom) / mouse.step};
+    ClientToScreen(shell.mainWindow, &topLeft);
+    ClientToScreen(shell.mainWindow, &bottomRight);
     const RECT clip{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
     ClipCursor(&clip);
 }
 
 }  // namespace
 
-void TakeMouseControl()
+void TakeMouseControl(Shell& shell)
 {
-    SetCapture(mainWindow);
+    SetCapture(shell.mainWindow);
     while (ShowCursor(FALSE) >= 0) {
     }
-    mouseControl = true;
-    PlaceMouseOrigins();
+    shell.mouse.control = true;
+    PlaceMouseOrigins(shell);
 }
 
-void ReleaseMouseControl()
+void ReleaseMouseControl(Shell& shell)
 {
     ReleaseCapture();
     ShowCursor(TRUE);
     ClipCursor(nullptr);
-    mouseControl = false;
+    shell.mouse.control = false;
 }
 
-void MapMouseToPaddle(LPARAM position)
+void MapMouseToPaddle(Shell& shell, LPARAM position)
 {
     const std::int32_t mx = static_cast<std::int16_t>(LOWORD(position));
     const std::int32_t my = static_cast<std::int16_t>(HIWORD(position));
-    GameTable* table = MainTable();
+    GameTable* table = shell.mainTable;
     // The cursor clip alone keeps the paddle on the player's half.
-    table->match.playerPaddle.nextX = mouseOriginX + mx * mouseStep;
-    table->match.playerPaddle.nextY = mouseOriginY - my * mouseStep;
+    table->match.playerPaddle.nextX = shell.mouse.originX + mx * shell.mouse.step;
+    table->match.playerPaddle.nextY = shell.mouse.originY - my * shell.mouse.step;
 }
 
-void SetMouseSpeed(int percent)
+void SetMouseSpeed(Shell& shell, int percent)
 {
-    mouseSpeed = std::clamp(percent, MinMouseSpeed, MaxMouseSpeed);
-    WriteIntSetting("MouseSpeed", mouseSpeed);
-    if (mouseControl) {
-        PlaceMouseOrigins();
+    shell.mouse.speed = std::clamp(percent, MinMouseSpeed, MaxMouseSpeed);
+    WriteIntSetting("MouseSpeed", shell.mouse.speed);
+    if (shell.mouse.control) {
+        PlaceMouseOrigins(shell);
     }
 }

@@ -79,7 +79,7 @@ void RecolorByClick(HWND window, int x, int y, ColorScheme* scheme, GameTable* (
     InvalidateRect(window, nullptr, FALSE);
 }
 
-BOOL ChooseElementColor(GameTable* table, HWND owner, int element, COLORREF* color)
+bool ChooseElementColor(GameTable* table, HWND owner, int element, COLORREF* color)
 {
     COLORREF custom[CustomColorCount];
     COLORREF loaded[CustomColorCount];
@@ -99,7 +99,7 @@ BOOL ChooseElementColor(GameTable* table, HWND owner, int element, COLORREF* col
     cc.lCustData = reinterpret_cast<LPARAM>(ColorKeyName(element));
     cc.lpfnHook = ColorChooserHook;
     if (!ChooseColor(&cc)) {
-        return FALSE;
+        return false;
     }
     for (int n = 0; n < CustomColorCount; ++n) {
         if (custom[n] != loaded[n]) {
@@ -108,16 +108,19 @@ BOOL ChooseElementColor(GameTable* table, HWND owner, int element, COLORREF* col
         }
     }
     if (cc.rgbResult == current) {
-        return FALSE;
+        return false;
     }
     *color = cc.rgbResult;
-    return TRUE;
+    return true;
 }
 
 UINT ColorChooserHook(HWND dialog, UINT message, WPARAM, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
+        // The window API hands the record, and the record our text, as integers.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         const auto* cc = reinterpret_cast<const CHOOSECOLOR*>(lParam);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         SetWindowText(dialog, reinterpret_cast<const char*>(cc->lCustData));
     }
     return FALSE;

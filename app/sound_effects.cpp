@@ -3,28 +3,11 @@
 #include "app/app.h"
 #include "settings/settings.h"
 
-bool soundOn = false;
-
 namespace {
 
-struct LoadedSound {
-    const char* name;
-    HGLOBAL resource;
-    const void* image;
-};
-
-// In SoundEffect order: PaddleHit, WallHit, PuckGoal.
-LoadedSound sounds[3] = {
-    {"PaddleHit", nullptr, nullptr},
-    {"WallHit", nullptr, nullptr},
-    {"PuckGoal", nullptr, nullptr},
-};
-
-bool soundSettled = false;
-
-void FreeSounds()
+void FreeSounds(SoundState& state)
 {
-    for (LoadedSound& sound : sounds) {
+    for (LoadedSound& sound : state.sounds) {
         if (sound.resource != nullptr) {
             GlobalUnlock(sound.resource);
             FreeResource(sound.resource);
@@ -36,7 +19,7 @@ void FreeSounds()
 
 }  // namespace
 
-bool LoadSoundEffects()
+bool LoadSoundEffects(Shell& shell)
 {
     if (waveOutGetNumDevs() == 0) {
         return false;
@@ -49,30 +32,30 @@ bool LoadSoundEffects()
     if (caps.dwSupport & WAVECAPS_SYNC) {
         return false;
     }
-    for (LoadedSound& sound : sounds) {
-        HRSRC found = FindResource(appInstance, sound.name, "SOUND");
-        sound.resource = found != nullptr ? LoadResource(appInstance, found) : nullptr;
+    for (LoadedSound& sound : shell.sound.sounds) {
+        HRSRC found = FindResource(shell.appInstance, sound.name, "SOUND");
+        sound.resource = found != nullptr ? LoadResource(shell.appInstance, found) : nullptr;
         if (sound.resource == nullptr) {
-            FreeSounds();
+            FreeSounds(shell.sound);
             return false;
         }
     }
-    for (LoadedSound& sound : sounds) {
+    for (LoadedSound& sound : shell.sound.sounds) {
         sound.image = LockResource(sound.resource);
     }
     return true;
 }
 
-void SettleSound(HWND hwnd)
+void SettleSound(Shell& shell, HWND hwnd)
 {
-    if (soundSettled) {
+    if (shell.sound.settled) {
         return;
     }
-    soundSettled = true;
+    shell.sound.settled = true;
     HMENU menu = GetMenu(hwnd);
-    if (LoadSoundEffects()) {
+    if (LoadSoundEffects(shell)) {
         if (ReadIntSetting("Sound", 0) != 0) {
-            soundOn = true;
+            shell.sound.on = true;
             CheckMenuItem(menu, IDM_SOUND, MF_BYCOMMAND | MF_CHECKED);
             PrepareSound(TRUE);
         }
@@ -81,29 +64,30 @@ void SettleSound(HWND hwnd)
     }
 }
 
-void ReleaseSoundEffects()
+void ReleaseSoundEffects(Shell& shell)
 {
-    soundSettled = false;
+    shell.sound.settled = false;
     // The player reads the image while it plays: stop it before the image goes.
-    if (soundOn) {
+    if (shell.sound.on) {
         sndPlaySound(nullptr, 0);
     }
-    FreeSounds();
+    FreeSounds(shell.sound);
 }
 
-void SwitchSound()
+void SwitchSound(Shell& shell)
 {
-    soundOn = !soundOn;
-    CheckMenuItem(GetMenu(mainWindow), IDM_SOUND,
-                  MF_BYCOMMAND | (soundOn ? MF_CHECKED : MF_UNCHECKED));
-    WriteIntSetting("Sound", soundOn);
-    PrepareSound(soundOn);
+    const bool on = !shell.sound.on;
+    shell.sound.on = on;
+    CheckMenuItem(GetMenu(shell.mainWindow), IDM_SOUND,
+                  MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+    WriteIntSetting("Sound", on ? 1 : 0);
+    PrepareSound(on ? TRUE : FALSE);
 }
 
-void PlaySoundEffect(SoundEffect effect)
+void PlaySoundEffect(const Shell& shell, SoundEffect effect)
 {
-    const void* image = sounds[static_cast<int>(effect)].image;
-    if (soundOn && image != nullptr) {
+    const void* image = shell.sound.sounds[static_cast<int>(effect)].image;
+    if (shell.sound.on && image != nullptr) {
         sndPlaySound(image, SND_ASYNC | SND_MEMORY);
     }
 }

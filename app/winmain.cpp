@@ -9,19 +9,16 @@
 #include <algorithm>
 #include <utility>
 
-HINSTANCE appInstance = nullptr;
-HWND mainWindow = nullptr;
-std::int16_t clientWidth = 300;
-std::int16_t clientHeight = 300;
-bool gameRunning = false;
-
 namespace {
+
+// The window API calls the procedures with no pointer of ours: they find the shell here.
+Shell* currentShell = nullptr;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 constexpr std::int16_t DefaultClientSize = 300;
 // The exit code of a start that ends before play, so that a script or a launcher can tell.
 constexpr int FailedStart = 1;
 
-bool RegisterMainClass()
+bool RegisterMainClass(HINSTANCE appInstance)
 {
     WNDCLASS wc{};
     wc.style = 0;
@@ -38,7 +35,7 @@ bool RegisterMainClass()
 }
 
 // The view-angle dialog's preview control: no icon and no cursor of its own.
-bool RegisterPreviewClass()
+bool RegisterPreviewClass(HINSTANCE appInstance)
 {
     WNDCLASS wc{};
     wc.style = 0;
@@ -54,35 +51,19 @@ bool RegisterPreviewClass()
     return RegisterClass(&wc) != FALSE;
 }
 
-// Each copy of the program starts from its own fresh state.
-void ResetShellState(HINSTANCE instance)
-{
-    appInstance = instance;
-    mainWindow = nullptr;
-    clientWidth = DefaultClientSize;
-    clientHeight = DefaultClientSize;
-    gameRunning = false;
-    paused = false;
-    ResetDesktopState();
-    helpOpened = false;
-    mouseControl = false;
-    soundOn = false;
-    ResetSettingsState();
-}
-
 // Whether a tick could move anything: not while paused (menus, dialogs, game over) or
 // minimised, when offering ticks would only wake the program to drop them.
-bool MatchCanAdvance()
+bool MatchCanAdvance(const Shell& shell)
 {
-    return gameRunning && !paused && !IsIconic(mainWindow);
+    return shell.gameRunning && !MatchPaused(shell) && !IsIconic(shell.mainWindow);
 }
 
 // Why the loop last slept, which decides when the first tick after it is due.
 enum class Slept { No, Paused, AtRest };
 
-void RestartClockAfter(Slept slept)
+void RestartClockAfter(Shell& shell, Slept slept)
 {
-    GameTable* table = MainTable();
+    GameTable* table = shell.mainTable;
     if (table == nullptr) {
         return;
     }
@@ -99,13 +80,13 @@ void RestartClockAfter(Slept slept)
 // sleeps until the next tick is due). Otherwise, and while the match stands at rest, it sleeps
 // until input comes, then looks again: the input may have let the match go on without queuing
 // anything (a menu closed, the paddle moved).
-int RunMessageLoop()
+int RunMessageLoop(Shell& shell)
 {
     MSG msg;
     Slept slept = Slept::No;
     for (;;) {
-        const bool canAdvance = MatchCanAdvance();
-        if (!canAdvance || MatchAtRest()) {
+        const bool canAdvance = MatchCanAdvance(shell);
+        if (!canAdvance || MatchAtRest(shell)) {
             if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
                 WaitMessage();
                 // A pause at any point of a sleep makes it a pause.
@@ -113,9 +94,9 @@ int RunMessageLoop()
                 continue;
             }
         } else {
-            RestartClockAfter(std::exchange(slept, Slept::No));
+            RestartClockAfter(shell, std::exchange(slept, Slept::No));
             if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                PostMessage(mainWindow, WM_TIMER, TickTimerId, 0);
+                PostMessage(shell.mainWindow, WM_TIMER, TickTimerId, 0);
                 continue;
             }
         }
@@ -124,57 +105,84 @@ int RunMessageLoop()
         }
         TranslateMessage(&msg);
         DispatchMessage(&msg);
-        TellSettingsFailure();
+        TellSettingsFailure(shell);
     }
+}
+
+// The window's size and show command from the settings file: the built-in size and the file's
+// are at the normal scale, and zero keeps the built-in one.
+int ReadStartSize(Shell& shell, int cmdShow)
+{
+    shell.clientWidth = ScreenWindowSize(DefaultClientSize);
+    shell.clientHeight = ScreenWindowSize(DefaultClientSize);
+    if (ReadIntSetting("Maximize", 0) != 0) {
+        return SW_SHOWMAXIMIZED;
+    }
+    // The built-in size stands in for 0 and for anything a 16-bit count of pixels cannot be; a
+    // size below the smallest one is raised to it.
+    const int width = ReadIntSettingInRange("WindowWidth", 0, 1, INT16_MAX);
+    if (width != 0) {
+        shell.clientWidth = ScreenWindowSize(std::max(width, MinStoredWidth));
+    }
+    const int height = ReadIntSettingInRange("WindowHeight", 0, 1, INT16_MAX);
+    if (height != 0) {
+        shell.clientHeight = ScreenWindowSize(std::max(height, MinStoredHeight));
+    }
+    return cmdShow;
 }
 
 }  // namespace
 
+Shell* CurrentShell()
+{
+    return currentShell;
+}
+
+ShellInUse::ShellInUse(Shell* shell) : previous_(std::exchange(currentShell, shell)) {}
+
+ShellInUse::~ShellInUse()
+{
+    currentShell = previous_;
+}
+
 int WinMain(HINSTANCE instance, HINSTANCE prevInstance, const char*, int cmdShow)
 {
-    ResetShellState(instance);
+    Shell shell;
+    return RunShell(&shell, instance, prevInstance, cmdShow);
+}
+
+int RunShell(Shell* shell, HINSTANCE instance, HINSTANCE prevInstance, int cmdShow)
+{
+    // Each copy of the program starts from its own fresh state.
+    *shell = Shell{};
+    shell->appInstance = instance;
+    ResetSettingsState();
+    const ShellInUse inUse(shell);
 
     if (prevInstance == nullptr) {
         if (GetWinFlags() & WF_CPU286) {
             MessageBox(nullptr, "This program requires a 386 or better CPU.", nullptr, MB_OK);
             return FailedStart;
         }
-        if (!RegisterMainClass() || !RegisterPreviewClass()) {
+        if (!RegisterMainClass(instance) || !RegisterPreviewClass(instance)) {
             return FailedStart;
         }
     }
 
     // The setters refuse anything outside 1..100 and keep their built-in 50.
-    SetOppAggression(&computerOpponent, ReadIntSetting("OppAggression", 50));
-    SetOppQuickness(&computerOpponent, ReadIntSetting("OppQuickness", 50));
+    SetOppAggression(&shell->computerOpponent, ReadIntSetting("OppAggression", 50));
+    SetOppQuickness(&shell->computerOpponent, ReadIntSetting("OppQuickness", 50));
+    cmdShow = ReadStartSize(*shell, cmdShow);
 
-    // The built-in size and the file's are at the normal scale; zero keeps the built-in one.
-    clientWidth = ScreenWindowSize(DefaultClientSize);
-    clientHeight = ScreenWindowSize(DefaultClientSize);
-    if (ReadIntSetting("Maximize", 0) != 0) {
-        cmdShow = SW_SHOWMAXIMIZED;
-    } else {
-        // The built-in size stands in for 0 and for anything a 16-bit count of pixels cannot be;
-        // a size below the smallest one is raised to it.
-        const int width = ReadIntSettingInRange("WindowWidth", 0, 1, INT16_MAX);
-        if (width != 0) {
-            clientWidth = ScreenWindowSize(std::max(width, MinStoredWidth));
-        }
-        const int height = ReadIntSettingInRange("WindowHeight", 0, 1, INT16_MAX);
-        if (height != 0) {
-            clientHeight = ScreenWindowSize(std::max(height, MinStoredHeight));
-        }
-    }
-
-    RECT frame{0, 0, clientWidth, clientHeight};
+    RECT frame{0, 0, shell->clientWidth, shell->clientHeight};
     AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, TRUE);
     HWND window = CreateWindow("ZiroveWClass", "Brisk!", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
-                               nullptr, nullptr, appInstance, nullptr);
+                               nullptr, nullptr, instance, nullptr);
     if (window == nullptr) {
         return FailedStart;  // the main window has said why, if it could
     }
     ShowWindow(window, cmdShow);
     UpdateWindow(window);
-    return RunMessageLoop();
+    return RunMessageLoop(*shell);
 }

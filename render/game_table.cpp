@@ -4,7 +4,6 @@
 #include "colors/color_scheme.h"
 #include "platform/platform.h"
 #include "render/render.h"
-#include "settings/settings.h"
 
 #include <cstdint>
 #include <new>
@@ -60,9 +59,8 @@ GameTable* BuildGameTable(HDC hdc, std::int16_t width, std::int16_t height, std:
     *table = GameTable{};
     table->viewAngle = viewAngle;
     table->viewDistance = viewDistance;
-    // Beyond 16 bits it would wrap to a match that ends at the first goal.
-    table->match.pointsToWin =
-        static_cast<std::int16_t>(ReadIntSettingAtMost("PointsToWin", 11, INT16_MAX));
+    // The shell sets the player's own from the settings.
+    table->match.pointsToWin = DefaultPointsToWin;
     table->colors = colors;
 
     // A client with no area has nothing to show and no scale to project with.

@@ -8,8 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The folders clang-tidy holds to its checks; a folder joins the list once it is clean. Still
-# to come: settings (the window-size writer's state) and app (the shell's state in one record).
-tidy_folders=(sim opponent render colors)
+# to come: settings (the window-size writer's state).
+tidy_folders=(sim opponent render colors app)
 if [ $# -gt 0 ]; then
   tidy_folders=("$@")
 fi

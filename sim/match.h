@@ -41,6 +41,8 @@ constexpr std::int32_t ComputerPaddleStartY = PaddleBackY;
 constexpr std::uint32_t ServeClearance = 640000;
 // A puck served to the computer waits this long (ms) before the computer may play it.
 constexpr std::uint16_t ComputerServeDelay = 1000;
+// A match goes to this many goals unless the player's settings say otherwise.
+constexpr std::int16_t DefaultPointsToWin = 11;
 
 // A new game: the puck on the player's serve spot at rest, the paddles to their start points
 // (their moves, from where they were drawn, are set: x and y stay), the score and the serve delay

@@ -14,26 +14,39 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 inline HINSTANCE FakeInstance(std::uintptr_t n)
 {
     return reinterpret_cast<HINSTANCE>(n);
 }
 
+class AppScenario;
+// The scenario that lives now; a test has one at a time.
+inline AppScenario* liveScenario = nullptr;
+
 class AppScenario {
 public:
     explicit AppScenario(const ResourceScript* resources = BriskResources())
-        : driver(resources), backend(driver.backend)
+        : driver(resources), backend(driver.backend), outer_(std::exchange(liveScenario, this))
     {
     }
+    ~AppScenario() { liveScenario = outer_; }
+    AppScenario(const AppScenario&) = delete;
+    AppScenario& operator=(const AppScenario&) = delete;
 
     HeadlessDriver driver;
     HeadlessBackend& backend;
+    // The program's state, the test's own as WinMain's is the program's: read during a run and
+    // after it. It stays current after a run, for a window the run left standing.
+    Shell shell;
+    const ShellInUse inUse{&shell};
 
+    // Runs the program as WinMain does, on the scenario's shell.
     int Run(HINSTANCE prevInstance = nullptr)
     {
-        return WinMain(FakeInstance(prevInstance == nullptr ? 1 : 2), prevInstance, "",
-                       SW_SHOWNORMAL);
+        return RunShell(&shell, FakeInstance(prevInstance == nullptr ? 1 : 2), prevInstance,
+                        SW_SHOWNORMAL);
     }
 
     void At(DWORD time, std::function<void()> action) { backend.At(time, std::move(action)); }
@@ -43,7 +56,7 @@ public:
     void Every(DWORD start, DWORD period, std::function<bool()> probe)
     {
         backend.At(start, [this, start, period, probe] {
-            if (mainWindow != nullptr && probe()) {
+            if (shell.mainWindow != nullptr && probe()) {
                 Every(start + period, period, probe);
             }
         });
@@ -51,7 +64,7 @@ public:
 
     void ChooseAt(DWORD time, UINT command)
     {
-        At(time, [this, command] { driver.ChooseMenuItem(mainWindow, command); });
+        At(time, [this, command] { driver.ChooseMenuItem(shell.mainWindow, command); });
     }
     void ExitAt(DWORD time) { ChooseAt(time, IDM_EXIT); }
 
@@ -85,11 +98,20 @@ public:
         EXPECT_EQ(LoadedResourceCount(), 0);
         EXPECT_EQ(MainTable(), nullptr);
     }
+
+private:
+    AppScenario* outer_;
 };
 
 // A pixel of the window where a table point shows.
+// The live scenario's shell.
+inline Shell& TestShell()
+{
+    return liveScenario->shell;
+}
+
 inline COLORREF PixelAt(HeadlessDriver& driver, std::int32_t x, std::int32_t y, std::int32_t z)
 {
     const POINT p = ProjectPoint(MainTable(), x, y, z);
-    return driver.Pixel(mainWindow, p.x, p.y);
+    return driver.Pixel(TestShell().mainWindow, p.x, p.y);
 }

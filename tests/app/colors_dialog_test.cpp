@@ -50,7 +50,7 @@ TEST(ColorsDialogTest, SchemeButtonsAskFirstAndApplyOnlyOnYes)
         bool openAfterAnswer = false;
         app.backend.onDialog = [&](HWND dialog) {
             box = dialog;
-            own = SchemeColors(colorScheme);
+            own = SchemeColors(TestShell().colorScheme);
             clipBefore = FrameClipSelected(MainTable());
             InputButtonClick(GetDlgItem(dialog, c.button));
             // The dialog stays open; the user closes it later with Escape.
@@ -65,7 +65,7 @@ TEST(ColorsDialogTest, SchemeButtonsAskFirstAndApplyOnlyOnYes)
         COLORREF surfaceInBackground = 0;
         bool clipAfter = false;
         app.At(200, [&] {
-            after = SchemeColors(colorScheme);
+            after = SchemeColors(TestShell().colorScheme);
             surfaceOnScreen = PixelAt(app.driver, -1800000, -3000000, 0);
             GameTable* t = MainTable();
             const POINT p = ProjectPoint(t, -1800000, -3000000, 0);

@@ -9,14 +9,14 @@ namespace {
 std::string Title()
 {
     char title[64] = "";
-    GetWindowText(mainWindow, title, sizeof title);
+    GetWindowText(TestShell().mainWindow, title, sizeof title);
     return title;
 }
 
 // Mouse control is off and the pointer is the user's again.
 void ExpectPointerFree(const HeadlessBackend& backend, const char* when)
 {
-    EXPECT_EQ(mouseControl, 0) << when;
+    EXPECT_EQ(TestShell().mouse.control, 0) << when;
     EXPECT_EQ(backend.capture, nullptr) << when;
     EXPECT_TRUE(backend.cursorVisible) << when;
     EXPECT_FALSE(backend.cursorClip.has_value()) << when;
@@ -25,7 +25,7 @@ void ExpectPointerFree(const HeadlessBackend& backend, const char* when)
 std::string Notice()
 {
     WindowView view{};
-    GetWindowView(mainWindow, &view);
+    GetWindowView(TestShell().mainWindow, &view);
     return view.notice;
 }
 
@@ -44,21 +44,25 @@ TEST(DesktopTest, AMatchLeftWaitsForThePlayerWhateverBringsTheWindowBack)
     };
     const Step nothing = [](AppScenario&) {};
     const Loss losses[] = {
-        {"another program", [](AppScenario& a) { a.backend.Activate(mainWindow, false); },
-         [](AppScenario& a) { a.backend.Activate(mainWindow, true); }},
-        {"the help window", [](AppScenario& a) { a.driver.PressKey(mainWindow, VK_F1); },
+        {"another program",
+         [](AppScenario& a) { a.backend.Activate(TestShell().mainWindow, false); },
+         [](AppScenario& a) { a.backend.Activate(TestShell().mainWindow, true); }},
+        {"the help window",
+         [](AppScenario& a) { a.driver.PressKey(TestShell().mainWindow, VK_F1); },
          [](AppScenario& a) {
              // The help window takes the activation and gives it back when closed.
-             a.backend.Activate(mainWindow, false);
-             a.backend.Activate(mainWindow, true);
+             a.backend.Activate(TestShell().mainWindow, false);
+             a.backend.Activate(TestShell().mainWindow, true);
          }},
-        {"minimise", [](AppScenario& a) { a.backend.Minimize(mainWindow); },
-         [](AppScenario& a) { a.backend.Restore(mainWindow); }},
-        {"moved", [](AppScenario& a) { a.backend.MoveWindow(mainWindow, 40, 60); }, nothing},
-        {"resized", [](AppScenario& a) { a.backend.ResizeClient(mainWindow, 400, 320); }, nothing},
-        {"full screen", [](AppScenario& a) { a.driver.PressKey(mainWindow, VK_F11); },
-         [](AppScenario& a) { a.driver.PressKey(mainWindow, VK_F11); }},
-        {"P", [](AppScenario& a) { a.driver.PressKey(mainWindow, 'P'); }, nothing},
+        {"minimise", [](AppScenario& a) { a.backend.Minimize(TestShell().mainWindow); },
+         [](AppScenario& a) { a.backend.Restore(TestShell().mainWindow); }},
+        {"moved", [](AppScenario& a) { a.backend.MoveWindow(TestShell().mainWindow, 40, 60); },
+         nothing},
+        {"resized",
+         [](AppScenario& a) { a.backend.ResizeClient(TestShell().mainWindow, 400, 320); }, nothing},
+        {"full screen", [](AppScenario& a) { a.driver.PressKey(TestShell().mainWindow, VK_F11); },
+         [](AppScenario& a) { a.driver.PressKey(TestShell().mainWindow, VK_F11); }},
+        {"P", [](AppScenario& a) { a.driver.PressKey(TestShell().mainWindow, 'P'); }, nothing},
     };
     struct Resume {
         const char* name;
@@ -66,17 +70,17 @@ TEST(DesktopTest, AMatchLeftWaitsForThePlayerWhateverBringsTheWindowBack)
         bool takesControl;
     };
     const Resume resumes[] = {
-        {"a click", [](AppScenario& a) { a.driver.Click(mainWindow, 150, 150); }, true},
-        {"P", [](AppScenario& a) { a.driver.PressKey(mainWindow, 'P'); }, false},
+        {"a click", [](AppScenario& a) { a.driver.Click(TestShell().mainWindow, 150, 150); }, true},
+        {"P", [](AppScenario& a) { a.driver.PressKey(TestShell().mainWindow, 'P'); }, false},
     };
     for (const Loss& loss : losses) {
         for (const Resume& resume : resumes) {
             const std::string name = std::string(loss.name) + ", resumed by " + resume.name;
             AppScenario app;
             app.At(100, [&] {
-                app.driver.Click(mainWindow, 150, 150);
+                app.driver.Click(TestShell().mainWindow, 150, 150);
                 app.driver.DispatchPending();
-                ASSERT_EQ(mouseControl, 1) << name;
+                ASSERT_EQ(TestShell().mouse.control, 1) << name;
             });
             // A rally: the puck crosses the table.
             app.At(150, [] { AppScenario::PlacePuck(0, 0, 80, 40000); });
@@ -84,7 +88,7 @@ TEST(DesktopTest, AMatchLeftWaitsForThePlayerWhateverBringsTheWindowBack)
             DWORD lastTick = 0;
             // After each step: still paused, nothing moved and no tick taken.
             const auto expectStill = [&](const char* step) {
-                EXPECT_EQ(paused, 1) << name << ", " << step;
+                EXPECT_EQ(MatchPaused(TestShell()), 1) << name << ", " << step;
                 EXPECT_EQ(Title(), "Brisk! (paused)") << name << ", " << step;
                 EXPECT_EQ(Notice(), PausedNotice) << name << ", " << step;
                 EXPECT_EQ(MainTable()->match.lastTickTime, lastTick) << name << ", " << step;
@@ -108,10 +112,10 @@ TEST(DesktopTest, AMatchLeftWaitsForThePlayerWhateverBringsTheWindowBack)
                 expectStill("two seconds after the window came back");
                 resume.act(app);
                 app.driver.DispatchPending();
-                EXPECT_EQ(paused, 0) << name;
+                EXPECT_EQ(MatchPaused(TestShell()), 0) << name;
                 EXPECT_EQ(Title(), "Brisk!") << name;
                 EXPECT_EQ(Notice(), "") << name;
-                EXPECT_EQ(mouseControl, resume.takesControl ? 1 : 0) << name;
+                EXPECT_EQ(TestShell().mouse.control, resume.takesControl ? 1 : 0) << name;
             });
             std::uint16_t firstTickAfter = 0;
             Body puckAfter{};
@@ -134,12 +138,12 @@ TEST(DesktopTest, AWindowChangedWhileNothingMovesIsNotPaused)
 {
     AppScenario app;
     app.At(100, [&] {
-        EXPECT_EQ(paused, 0);
+        EXPECT_EQ(MatchPaused(TestShell()), 0);
         EXPECT_EQ(Notice(), "");
-        app.backend.MoveWindow(mainWindow, 40, 60);
-        app.backend.ResizeClient(mainWindow, 400, 320);
+        app.backend.MoveWindow(TestShell().mainWindow, 40, 60);
+        app.backend.ResizeClient(TestShell().mainWindow, 400, 320);
         app.driver.DispatchPending();
-        EXPECT_EQ(paused, 0);
+        EXPECT_EQ(MatchPaused(TestShell()), 0);
         EXPECT_EQ(Title(), "Brisk!");
     });
     app.ExitAt(200);
@@ -153,14 +157,14 @@ TEST(DesktopTest, FocusLostDuringADialogKeepsTheDialogPause)
     // until the box is closed.
     int pausedInDialog = -1;
     app.backend.onDialog = [&](HWND dialog) {
-        app.backend.Activate(mainWindow, false);
-        app.backend.Activate(mainWindow, true);
-        pausedInDialog = paused;
+        app.backend.Activate(TestShell().mainWindow, false);
+        app.backend.Activate(TestShell().mainWindow, true);
+        pausedInDialog = MatchPaused(TestShell());
         EndDialog(dialog, 1);
     };
     app.ChooseAt(100, IDM_ABOUT);
     int pausedAfter = -1;
-    app.At(200, [&] { pausedAfter = paused; });
+    app.At(200, [&] { pausedAfter = MatchPaused(TestShell()); });
     app.ExitAt(210);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(pausedInDialog, 1);
@@ -174,17 +178,17 @@ TEST(DesktopTest, MovingOrResizingTheWindowEndsMouseControl)
         std::function<void(HeadlessBackend&)> act;
     };
     const Case cases[] = {
-        {"moved", [](HeadlessBackend& b) { b.MoveWindow(mainWindow, 40, 60); }},
-        {"resized", [](HeadlessBackend& b) { b.ResizeClient(mainWindow, 400, 320); }},
-        {"maximised", [](HeadlessBackend& b) { b.Maximize(mainWindow); }},
-        {"minimised", [](HeadlessBackend& b) { b.Minimize(mainWindow); }},
+        {"moved", [](HeadlessBackend& b) { b.MoveWindow(TestShell().mainWindow, 40, 60); }},
+        {"resized", [](HeadlessBackend& b) { b.ResizeClient(TestShell().mainWindow, 400, 320); }},
+        {"maximised", [](HeadlessBackend& b) { b.Maximize(TestShell().mainWindow); }},
+        {"minimised", [](HeadlessBackend& b) { b.Minimize(TestShell().mainWindow); }},
     };
     for (const Case& c : cases) {
         AppScenario app;
         app.At(100, [&] {
-            app.driver.Click(mainWindow, 150, 150);
+            app.driver.Click(TestShell().mainWindow, 150, 150);
             app.driver.DispatchPending();
-            ASSERT_EQ(mouseControl, 1) << c.name;
+            ASSERT_EQ(TestShell().mouse.control, 1) << c.name;
             c.act(app.backend);
             app.driver.DispatchPending();
             ExpectPointerFree(app.backend, c.name);
@@ -198,31 +202,31 @@ TEST(DesktopTest, EscapeEndsMouseControlAndThenFullScreen)
 {
     AppScenario app;
     app.At(100, [&] {
-        app.driver.PressKey(mainWindow, VK_ESCAPE);  // nothing to end: nothing happens
+        app.driver.PressKey(TestShell().mainWindow, VK_ESCAPE);  // nothing to end: nothing happens
         app.driver.DispatchPending();
-        EXPECT_EQ(mouseControl, 0);
-        app.driver.Click(mainWindow, 150, 150);
+        EXPECT_EQ(TestShell().mouse.control, 0);
+        app.driver.Click(TestShell().mainWindow, 150, 150);
         app.driver.DispatchPending();
-        ASSERT_EQ(mouseControl, 1);
-        app.driver.PressKey(mainWindow, VK_ESCAPE);
+        ASSERT_EQ(TestShell().mouse.control, 1);
+        app.driver.PressKey(TestShell().mainWindow, VK_ESCAPE);
         app.driver.DispatchPending();
         ExpectPointerFree(app.backend, "after Escape");
-        EXPECT_EQ(paused, 0);
+        EXPECT_EQ(MatchPaused(TestShell()), 0);
 
         // In full screen the first Escape gives the cursor back, the second the window.
-        app.driver.PressKey(mainWindow, VK_F11);
-        app.driver.Click(mainWindow, 150, 150);
+        app.driver.PressKey(TestShell().mainWindow, VK_F11);
+        app.driver.Click(TestShell().mainWindow, 150, 150);
         app.driver.DispatchPending();
-        ASSERT_TRUE(IsFullScreen(mainWindow));
-        ASSERT_EQ(mouseControl, 1);
-        app.driver.PressKey(mainWindow, VK_ESCAPE);
+        ASSERT_TRUE(IsFullScreen(TestShell().mainWindow));
+        ASSERT_EQ(TestShell().mouse.control, 1);
+        app.driver.PressKey(TestShell().mainWindow, VK_ESCAPE);
         app.driver.DispatchPending();
-        EXPECT_EQ(mouseControl, 0);
-        EXPECT_TRUE(IsFullScreen(mainWindow));
-        app.driver.PressKey(mainWindow, VK_ESCAPE);
+        EXPECT_EQ(TestShell().mouse.control, 0);
+        EXPECT_TRUE(IsFullScreen(TestShell().mainWindow));
+        app.driver.PressKey(TestShell().mainWindow, VK_ESCAPE);
         app.driver.DispatchPending();
-        EXPECT_FALSE(IsFullScreen(mainWindow));
-        EXPECT_EQ(clientWidth, 300);
+        EXPECT_FALSE(IsFullScreen(TestShell().mainWindow));
+        EXPECT_EQ(TestShell().clientWidth, 300);
     });
     app.ExitAt(200);
     EXPECT_EQ(app.Run(), 0);
@@ -235,22 +239,22 @@ TEST(DesktopTest, PAndPausePauseAndResumeTheMatchThroughMenus)
         app.At(100, [] { AppScenario::PlacePuck(0, 0, 80, 40000); });
         Body held{};
         app.At(150, [&] {
-            app.driver.PressKey(mainWindow, key);
+            app.driver.PressKey(TestShell().mainWindow, key);
             app.driver.DispatchPending();
-            EXPECT_EQ(paused, 1) << key;
+            EXPECT_EQ(MatchPaused(TestShell()), 1) << key;
             EXPECT_EQ(Title(), "Brisk! (paused)") << key;
             held = MainTable()->match.puck;
             // A menu opened and closed meanwhile does not end the player's pause.
-            app.driver.OpenMenu(mainWindow);
-            app.driver.CloseMenu(mainWindow);
-            EXPECT_EQ(paused, 1) << key;
+            app.driver.OpenMenu(TestShell().mainWindow);
+            app.driver.CloseMenu(TestShell().mainWindow);
+            EXPECT_EQ(MatchPaused(TestShell()), 1) << key;
         });
         app.At(2150, [&] {
             EXPECT_EQ(MainTable()->match.puck.x, held.x) << key;
             EXPECT_EQ(MainTable()->match.puck.y, held.y) << key;
-            app.driver.PressKey(mainWindow, key);
+            app.driver.PressKey(TestShell().mainWindow, key);
             app.driver.DispatchPending();
-            EXPECT_EQ(paused, 0) << key;
+            EXPECT_EQ(MatchPaused(TestShell()), 0) << key;
             EXPECT_EQ(Title(), "Brisk!") << key;
         });
         std::uint16_t firstTickAfter = 0;
@@ -265,9 +269,9 @@ TEST(DesktopTest, F1OpensHelpAndFreesThePointer)
 {
     AppScenario app;
     app.At(100, [&] {
-        app.driver.Click(mainWindow, 150, 150);
+        app.driver.Click(TestShell().mainWindow, 150, 150);
         app.driver.DispatchPending();
-        app.driver.PressKey(mainWindow, VK_F1);
+        app.driver.PressKey(TestShell().mainWindow, VK_F1);
         app.driver.DispatchPending();
         ExpectPointerFree(app.backend, "after F1");
     });
@@ -275,7 +279,7 @@ TEST(DesktopTest, F1OpensHelpAndFreesThePointer)
     EXPECT_EQ(app.Run(), 0);
     ASSERT_FALSE(app.backend.helpCalls.empty());
     EXPECT_EQ(app.backend.helpCalls.front().command, static_cast<UINT>(HELP_INDEX));
-    EXPECT_EQ(helpOpened, 1);
+    EXPECT_EQ(TestShell().helpOpened, 1);
 }
 
 TEST(DesktopTest, F11FillsTheScreenAndGoesBackWithoutTouchingTheSettings)
@@ -296,21 +300,21 @@ TEST(DesktopTest, F11FillsTheScreenAndGoesBackWithoutTouchingTheSettings)
         int fullHeight = 0;
         int tableWidth = 0;
         app.At(100, [&] {
-            app.driver.PressKey(mainWindow, VK_F11);
+            app.driver.PressKey(TestShell().mainWindow, VK_F11);
             app.driver.DispatchPending();
-            fullWidth = clientWidth;
-            fullHeight = clientHeight;
+            fullWidth = TestShell().clientWidth;
+            fullHeight = TestShell().clientHeight;
             tableWidth = MainTable()->frameSurface->width;
-            app.driver.PressKey(mainWindow, VK_F11);
+            app.driver.PressKey(TestShell().mainWindow, VK_F11);
             app.driver.DispatchPending();
         });
         bool zoomed = false;
         int width = 0;
         int height = 0;
         app.At(200, [&] {
-            zoomed = IsZoomed(mainWindow) != FALSE;
-            width = clientWidth;
-            height = clientHeight;
+            zoomed = IsZoomed(TestShell().mainWindow) != FALSE;
+            width = TestShell().clientWidth;
+            height = TestShell().clientHeight;
         });
         app.ExitAt(210);
         EXPECT_EQ(app.Run(), 0);
@@ -351,8 +355,8 @@ TEST(DesktopTest, WindowSizesAreKeptAtTheNormalScale)
         int width = 0;
         int height = 0;
         app.At(100, [&] {
-            width = clientWidth;
-            height = clientHeight;
+            width = TestShell().clientWidth;
+            height = TestShell().clientHeight;
         });
         app.ExitAt(110);
         EXPECT_EQ(app.Run(), 0);
@@ -363,7 +367,7 @@ TEST(DesktopTest, WindowSizesAreKeptAtTheNormalScale)
     // A resize at twice the scale writes the size as it would be at scale 1.
     AppScenario app;
     app.backend.dpi = 192;
-    app.At(100, [&] { app.backend.ResizeClient(mainWindow, 900, 640); });
+    app.At(100, [&] { app.backend.ResizeClient(TestShell().mainWindow, 900, 640); });
     app.ExitAt(200);
     EXPECT_EQ(app.Run(), 0);
     const std::string settings = app.Settings();
@@ -387,13 +391,13 @@ TEST(DesktopTest, TheWindowKeepsItsSmallestSize)
     };
     const Case cases[] = {
         {"the user shrinks it to 2 by 60", 96, "",
-         [](HeadlessBackend& b) { b.ResizeClient(mainWindow, 2, 60); }, 160, 120,
+         [](HeadlessBackend& b) { b.ResizeClient(TestShell().mainWindow, 2, 60); }, 160, 120,
          "WindowWidth=160\nWindowHeight=120"},
         {"the user shrinks it at twice the scale", 192, "",
-         [](HeadlessBackend& b) { b.ResizeClient(mainWindow, 2, 60); }, 320, 240,
+         [](HeadlessBackend& b) { b.ResizeClient(TestShell().mainWindow, 2, 60); }, 320, 240,
          "WindowWidth=160\nWindowHeight=120"},
         {"a window manager that does not keep to it", 96, "",
-         [](HeadlessBackend&) { InputResize(mainWindow, 2, 41, SIZE_RESTORED); }, 2, 41,
+         [](HeadlessBackend&) { InputResize(TestShell().mainWindow, 2, 41, SIZE_RESTORED); }, 2, 41,
          "WindowWidth=160\nWindowHeight=120"},
         {"a stored sliver", 96, "[Zirove]\nWindowWidth=2\nWindowHeight=41\n", nullptr, 160, 120,
          nullptr},
@@ -410,12 +414,12 @@ TEST(DesktopTest, TheWindowKeepsItsSmallestSize)
         int width = 0;
         int height = 0;
         app.At(100, [&] {
-            GetWindowView(mainWindow, &view);
+            GetWindowView(TestShell().mainWindow, &view);
             if (c.resize) {
                 c.resize(app.backend);
             }
-            width = clientWidth;
-            height = clientHeight;
+            width = TestShell().clientWidth;
+            height = TestShell().clientHeight;
         });
         app.ExitAt(200);
         EXPECT_EQ(app.Run(), 0) << c.name;

@@ -31,7 +31,7 @@ public:
     {
         opened_ = true;
         atOpen_ = MainTable()->match.puck;
-        pausedWhileOpen_ = paused;
+        pausedWhileOpen_ = MatchPaused(TestShell());
     }
 
     // The user is about to close the box, at the current time; the resume comes next.
@@ -39,7 +39,7 @@ public:
     {
         const Body& puck = MainTable()->match.puck;
         stoodStill_ = puck.x == atOpen_.x && puck.y == atOpen_.y;
-        pausedWhileOpen_ = pausedWhileOpen_ && paused;
+        pausedWhileOpen_ = pausedWhileOpen_ && MatchPaused(TestShell());
         const DWORD closedAt = app_.backend.now;
         atClose_ = puck;
         app_.Every(closedAt + 1, 1, [this, closedAt] {
@@ -51,7 +51,7 @@ public:
                 movedSoonAfter_ =
                     std::abs(t->match.puck.x - atClose_.x) + std::abs(t->match.puck.y - atClose_.y);
             }
-            pausedAfter_ = paused;
+            pausedAfter_ = MatchPaused(TestShell());
             return app_.backend.now < closedAt + 50;
         });
     }

@@ -3,7 +3,6 @@
 // save, the angle's edit and scroll arithmetic, OK and Cancel, and when the preview is rebuilt.
 #include "tests/app/dialog_scenario.h"
 
-#include "app/dialogs_internal.h"
 #include "opponent/opponent.h"
 
 #include <functional>
@@ -126,8 +125,8 @@ TEST(DialogsTest, OpponentDialogChecksBothValuesBeforeKeepingEither)
         int quickness = 0;
         int aggressiveness = 0;
         app.At(150, [&] {
-            quickness = computerOpponent.quickness;
-            aggressiveness = computerOpponent.aggression;
+            quickness = TestShell().computerOpponent.quickness;
+            aggressiveness = TestShell().computerOpponent.aggression;
         });
         app.ExitAt(200);
         EXPECT_EQ(app.Run(), 0) << c.name;
@@ -170,7 +169,7 @@ TEST(DialogsTest, OpponentDialogStartsFromTheSettingsAndCancelWritesNothing)
     app.ExitAt(200);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(shown, "20 80");
-    EXPECT_EQ(computerOpponent.quickness, 20);
+    EXPECT_EQ(TestShell().computerOpponent.quickness, 20);
     EXPECT_EQ(app.Settings(), settings);
 }
 
@@ -226,7 +225,7 @@ TEST(DialogsTest, MouseSpeedDialogSetsTheSpeedWithinItsRange)
         EXPECT_EQ(range.minPos, 25) << c.name;
         EXPECT_EQ(range.maxPos, 400) << c.name;
         EXPECT_EQ(bar, c.shownAfter) << c.name;
-        EXPECT_EQ(mouseSpeed, c.speed) << c.name;
+        EXPECT_EQ(TestShell().mouse.speed, c.speed) << c.name;
         EXPECT_EQ(Has(app.Settings(), "MouseSpeed=" + std::to_string(c.speed)), c.button == IDOK)
             << c.name;
         AppScenario::ExpectNothingLeft();
@@ -279,7 +278,7 @@ TEST(DialogsTest, ScrollCodesMoveTheAngleWithinZeroToNinety)
         for (const Case& c : cases) {
             InputEditText(GetDlgItem(dialog, IDC_ANGLE_EDIT), std::to_string(c.from).c_str());
             InputScroll(scroll, c.code, c.thumb);
-            EXPECT_EQ(dialogAngle, c.to) << c.name;
+            EXPECT_EQ(TestShell().angleDialog.angle, c.to) << c.name;
             EXPECT_EQ(ControlText(dialog, IDC_ANGLE_EDIT), std::to_string(c.to)) << c.name;
             EXPECT_EQ(GetScrollPos(scroll, SB_CTL), c.to) << c.name;
         }
@@ -309,7 +308,7 @@ TEST(DialogsTest, TypedAngleIsBroughtIntoRangeAndNonNumbersAreIgnored)
         for (const Step& s : steps) {
             InputEditText(GetDlgItem(dialog, IDC_ANGLE_EDIT), s.typed);
             EXPECT_EQ(ControlText(dialog, IDC_ANGLE_EDIT), s.text) << '"' << s.typed << '"';
-            EXPECT_EQ(dialogAngle, s.angle) << '"' << s.typed << '"';
+            EXPECT_EQ(TestShell().angleDialog.angle, s.angle) << '"' << s.typed << '"';
             EXPECT_EQ(GetScrollPos(scroll, SB_CTL), s.angle) << '"' << s.typed << '"';
         }
         InputButtonClick(GetDlgItem(dialog, IDCANCEL));
@@ -351,13 +350,13 @@ TEST(DialogsTest, OkIsOnDiskBeforeDialogBoxReturns)
     };
     for (const Case& c : cases) {
         AppScenario app;
-        app.At(100, [&] { app.backend.ResizeClient(mainWindow, 400, 350); });
-        app.At(110, [&] { app.backend.ResizeClient(mainWindow, 420, 360); });
+        app.At(100, [&] { app.backend.ResizeClient(TestShell().mainWindow, 400, 350); });
+        app.At(110, [&] { app.backend.ResizeClient(TestShell().mainWindow, 420, 360); });
         int result = 0;
         std::string atReturn;
         app.At(120, [&] {
             app.backend.onDialog = c.user;
-            result = DialogBox(appInstance, c.dialog, mainWindow, c.proc);
+            result = DialogBox(TestShell().appInstance, c.dialog, TestShell().mainWindow, c.proc);
             atReturn = app.Settings();
         });
         app.ExitAt(200);
@@ -401,7 +400,7 @@ TEST(DialogsTest, OkWritesTheAngleAndRebuildsTheTableEvenWithoutAChange)
         EXPECT_EQ(app.Run(), 0) << c.name;
         EXPECT_NE(after, before) << c.name;
         EXPECT_EQ(builtAngle, c.angle) << c.name;
-        EXPECT_EQ(tableAngle, c.angle) << c.name;
+        EXPECT_EQ(TestShell().tableAngle, c.angle) << c.name;
         EXPECT_TRUE(Has(settings, "TableAngle=" + std::to_string(c.angle))) << c.name;
         // The forced rebuild writes no window size.
         EXPECT_FALSE(Has(settings, "Maximize")) << c.name;
@@ -423,21 +422,21 @@ TEST(DialogsTest, CancelKeepsTheAngleForLaterRebuilds)
     int resizedAngle = -1;
     app.At(150, [&] { afterCancel = MainTable(); });
     app.At(160, [&] {
-        app.backend.ResizeClient(mainWindow, 360, 330);
+        app.backend.ResizeClient(TestShell().mainWindow, 360, 330);
         resizedAngle = MainTable()->viewAngle;
     });
     app.ExitAt(200);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(afterCancel, before);
     EXPECT_EQ(resizedAngle, 30);
-    EXPECT_EQ(tableAngle, 30);
+    EXPECT_EQ(TestShell().tableAngle, 30);
     EXPECT_FALSE(Has(app.Settings(), "TableAngle"));
 }
 
 // A pixel of the preview control where a table point shows in the preview's table.
 COLORREF PreviewPixel(HeadlessDriver& driver, HWND dialog, std::int32_t x, std::int32_t y)
 {
-    const POINT p = ProjectPoint(previewTable, x, y, 0);
+    const POINT p = ProjectPoint(TestShell().angleDialog.previewTable, x, y, 0);
     return driver.Pixel(GetDlgItem(dialog, IDC_ANGLE_PREVIEW), p.x, p.y);
 }
 
@@ -460,10 +459,10 @@ TEST(DialogsTest, PreviewStartsAtTheMainAngleAndIsRebuiltOnlyForANewAngle)
     std::string reopenedText;
     int previewSize[2] = {0, 0};
     auto look = [&](HWND dialog, Seen* seen) {
-        seen->builtAngle = previewBuiltAngle;
-        if (previewTable != nullptr) {
-            seen->tableAngle = previewTable->viewAngle;
-            seen->mark = previewTable->match.serveDelay;
+        seen->builtAngle = TestShell().angleDialog.previewBuiltAngle;
+        if (TestShell().angleDialog.previewTable != nullptr) {
+            seen->tableAngle = TestShell().angleDialog.previewTable->viewAngle;
+            seen->mark = TestShell().angleDialog.previewTable->match.serveDelay;
             seen->surface = PreviewPixel(app.driver, dialog, 1000000, 2500000);
         }
     };
@@ -471,7 +470,7 @@ TEST(DialogsTest, PreviewStartsAtTheMainAngleAndIsRebuiltOnlyForANewAngle)
         HWND edit = GetDlgItem(dialog, IDC_ANGLE_EDIT);
         HWND scroll = GetDlgItem(dialog, IDC_ANGLE_SCROLL);
         if (app.backend.dialogsShown.size() == 2) {
-            reopenedDialogAngle = dialogAngle;
+            reopenedDialogAngle = TestShell().angleDialog.angle;
             reopenedText = ControlText(dialog, IDC_ANGLE_EDIT);
             app.backend.After(10, [&, dialog] {
                 look(dialog, &reopened);
@@ -479,11 +478,11 @@ TEST(DialogsTest, PreviewStartsAtTheMainAngleAndIsRebuiltOnlyForANewAngle)
             });
             return;
         }
-        previewSize[0] = previewWidth;
-        previewSize[1] = previewHeight;
+        previewSize[0] = TestShell().angleDialog.previewWidth;
+        previewSize[1] = TestShell().angleDialog.previewHeight;
         app.backend.After(10, [&, dialog, edit] {
             look(dialog, &first);
-            previewTable->match.serveDelay = Mark;
+            TestShell().angleDialog.previewTable->match.serveDelay = Mark;
             InputEditText(edit, "30");
         });
         app.backend.After(20, [&, dialog, scroll] {
@@ -498,7 +497,7 @@ TEST(DialogsTest, PreviewStartsAtTheMainAngleAndIsRebuiltOnlyForANewAngle)
     app.ChooseAt(100, IDM_VIEWANGLE);
     app.ChooseAt(300, IDM_VIEWANGLE);
     bool previewFreed = false;
-    app.At(400, [&] { previewFreed = previewTable == nullptr; });
+    app.At(400, [&] { previewFreed = TestShell().angleDialog.previewTable == nullptr; });
     app.ExitAt(500);
     EXPECT_EQ(app.Run(), 0);
 
@@ -507,12 +506,12 @@ TEST(DialogsTest, PreviewStartsAtTheMainAngleAndIsRebuiltOnlyForANewAngle)
     EXPECT_EQ(previewSize[1], 118);
     EXPECT_EQ(first.builtAngle, 30);
     EXPECT_EQ(first.tableAngle, 30);
-    EXPECT_EQ(first.surface, colorScheme.tableSurfaceColor);
+    EXPECT_EQ(first.surface, TestShell().colorScheme.tableSurfaceColor);
     EXPECT_EQ(sameAngle.mark, Mark);
     EXPECT_EQ(newAngle.builtAngle, 60);
     EXPECT_EQ(newAngle.tableAngle, 60);
     EXPECT_NE(newAngle.mark, Mark);
-    EXPECT_EQ(newAngle.surface, colorScheme.tableSurfaceColor);
+    EXPECT_EQ(newAngle.surface, TestShell().colorScheme.tableSurfaceColor);
     // Cancelled at 60, the next dialog starts again from the main table's 30.
     EXPECT_EQ(reopenedDialogAngle, 30);
     EXPECT_EQ(reopenedText, "30");
@@ -532,14 +531,16 @@ TEST(DialogsTest, PreviewWithoutMemoryStaysBlackAndIsTriedAgain)
         SetBitmapFailureAfter(0);
         app.backend.After(10, [&, dialog] {
             SetBitmapFailureAfter(-1);
-            failed = previewTable;
-            failedBuiltAngle = previewBuiltAngle;
+            failed = TestShell().angleDialog.previewTable;
+            failedBuiltAngle = TestShell().angleDialog.previewBuiltAngle;
             failedPixel = app.driver.Pixel(GetDlgItem(dialog, IDC_ANGLE_PREVIEW), 54, 59);
             // Any repaint tries again, even at the same angle.
             InputEditText(GetDlgItem(dialog, IDC_ANGLE_EDIT), "30");
         });
         app.backend.After(20, [&, dialog] {
-            retriedAngle = previewTable != nullptr ? previewTable->viewAngle : -1;
+            retriedAngle = TestShell().angleDialog.previewTable != nullptr
+                               ? TestShell().angleDialog.previewTable->viewAngle
+                               : -1;
             InputKey(dialog, VK_ESCAPE);
         });
     });

@@ -27,7 +27,7 @@ TEST(MainWindowHelpTest, HelpIsOpenedAtItsIndexAndClosedAtExitAfterASuccessfulLa
         for (bool available : c.attempts) {
             app.At(at, [&app, available] {
                 app.backend.helpAvailable = available;
-                app.driver.ChooseMenuItem(mainWindow, IDM_HELP);
+                app.driver.ChooseMenuItem(TestShell().mainWindow, IDM_HELP);
             });
             at += 50;
         }

@@ -65,7 +65,7 @@ TEST(MainWindowTest, OneResizeIsOneReplacementWithAllItsKeys)
     ReplacementCounter replacements(app.backend.configDirectory);
     std::string atOnce;
     app.At(100, [&] {
-        app.backend.ResizeClient(mainWindow, 400, 350);
+        app.backend.ResizeClient(TestShell().mainWindow, 400, 350);
         atOnce = app.Settings();
     });
     app.ExitAt(500);
@@ -82,7 +82,7 @@ TEST(MainWindowTest, ALiveResizeReplacesTheFileAtMostEveryQuarterSecond)
     constexpr DWORD start = 100;
     for (int i = 0; i < 100; ++i) {
         app.At(start + 20 * i,
-               [&app, i] { app.backend.ResizeClient(mainWindow, 400 + i, 300 + i); });
+               [&app, i] { app.backend.ResizeClient(TestShell().mainWindow, 400 + i, 300 + i); });
     }
     const DWORD lastResize = start + 20 * 99;
     std::string duringDrag;
@@ -110,10 +110,10 @@ TEST(MainWindowTest, AWaitingSizeIsWrittenBeforeTheProgramEnds)
 {
     AppScenario app;
     ReplacementCounter replacements(app.backend.configDirectory);
-    app.At(100, [&] { app.backend.ResizeClient(mainWindow, 400, 350); });
-    app.At(120, [&] { app.backend.ResizeClient(mainWindow, 500, 420); });
+    app.At(100, [&] { app.backend.ResizeClient(TestShell().mainWindow, 400, 350); });
+    app.At(120, [&] { app.backend.ResizeClient(TestShell().mainWindow, 500, 420); });
     // Maximised while that size still waits: both reach the file, in one replacement.
-    app.At(130, [&] { app.backend.Maximize(mainWindow); });
+    app.At(130, [&] { app.backend.Maximize(TestShell().mainWindow); });
     std::string waiting;
     app.At(140, [&] { waiting = app.Settings(); });
     app.ExitAt(140);
@@ -127,9 +127,9 @@ TEST(MainWindowTest, AWaitingSizeIsWrittenBeforeTheProgramEnds)
 TEST(MainWindowTest, AWaitingSizeIsWrittenOnTimeWhileTheMatchIsPaused)
 {
     AppScenario app;
-    app.At(100, [&] { app.backend.ResizeClient(mainWindow, 400, 350); });
-    app.At(120, [&] { app.backend.ResizeClient(mainWindow, 500, 420); });
-    app.At(130, [&] { app.driver.PressKey(mainWindow, 'P'); });
+    app.At(100, [&] { app.backend.ResizeClient(TestShell().mainWindow, 400, 350); });
+    app.At(120, [&] { app.backend.ResizeClient(TestShell().mainWindow, 500, 420); });
+    app.At(130, [&] { app.driver.PressKey(TestShell().mainWindow, 'P'); });
     std::string late;
     app.At(120 + SizeWriteIntervalMs + 50, [&] { late = app.Settings(); });
     app.ExitAt(1000);
@@ -168,16 +168,16 @@ TEST(MainWindowTest, TheFirstFailedWriteIsToldOnce)
         int soundWhenTold = -1;
         HWND owner = nullptr;
         app.backend.onMessageBox = [&](const HeadlessBackend::MessageBoxCall& box) {
-            soundWhenTold = soundOn;
-            owner = mainWindow;
-            EXPECT_EQ(box.owner, mainWindow);
+            soundWhenTold = TestShell().sound.on;
+            owner = TestShell().mainWindow;
+            EXPECT_EQ(box.owner, TestShell().mainWindow);
         };
         app.At(50, [] { AppScenario::PlacePuck(0, -2000000, 90, 400); });  // ticks to watch
         app.ChooseAt(100, IDM_SOUND);
         std::uint32_t tickAfterBox = 0;
         app.At(150, [&] { tickAfterBox = MainTable()->match.lastTickTime; });
         app.ChooseAt(200, IDM_SOUND);
-        app.At(300, [&] { app.backend.ResizeClient(mainWindow, 400, 350); });
+        app.At(300, [&] { app.backend.ResizeClient(TestShell().mainWindow, 400, 350); });
         app.ExitAt(400);
         EXPECT_EQ(app.Run(), 0) << c.name;
 
@@ -210,7 +210,7 @@ TEST(MainWindowTest, ResizeDuringAMatchKeepsScoresAndBodiesAndWritesTheSize)
         bodies[0] = t->match.puck;
         bodies[1] = t->match.playerPaddle;
         bodies[2] = t->match.computerPaddle;
-        app.backend.ResizeClient(mainWindow, 400, 350);
+        app.backend.ResizeClient(TestShell().mainWindow, 400, 350);
         // Checked at once, before another tick moves anything.
         GameTable* now = MainTable();
         EXPECT_NE(now, before);
@@ -228,10 +228,10 @@ TEST(MainWindowTest, ResizeDuringAMatchKeepsScoresAndBodiesAndWritesTheSize)
             EXPECT_EQ(after[i]->speed, bodies[i].speed) << "body " << i;
             EXPECT_EQ(after[i]->redraw, 1) << "body " << i;
         }
-        EXPECT_EQ(now->window, mainWindow);
+        EXPECT_EQ(now->window, TestShell().mainWindow);
         // The user's resize of a match in play waits for him.
-        EXPECT_EQ(paused, 1);
-        app.driver.PressKey(mainWindow, 'P');
+        EXPECT_EQ(MatchPaused(TestShell()), 1);
+        app.driver.PressKey(TestShell().mainWindow, 'P');
     });
     // The next tick draws all three bodies on the new frame.
     app.At(320, [&] {
@@ -240,7 +240,7 @@ TEST(MainWindowTest, ResizeDuringAMatchKeepsScoresAndBodiesAndWritesTheSize)
             t->match.puck.redraw + t->match.playerPaddle.redraw + t->match.computerPaddle.redraw,
             0);
         EXPECT_EQ(PixelAt(app.driver, t->match.playerPaddle.x, t->match.playerPaddle.y, 0),
-                  colorScheme.paddleColor);
+                  TestShell().colorScheme.paddleColor);
     });
     app.ExitAt(400);
     EXPECT_EQ(app.Run(), 0);
@@ -248,6 +248,31 @@ TEST(MainWindowTest, ResizeDuringAMatchKeepsScoresAndBodiesAndWritesTheSize)
     EXPECT_LT(Where(settings, "Maximize=0"), Where(settings, "WindowWidth=400"));
     EXPECT_LT(Where(settings, "WindowWidth=400"), Where(settings, "WindowHeight=350"));
     EXPECT_NE(Where(settings, "WindowHeight=350"), std::string::npos);
+}
+
+// "PointsToWin" is read at every build of the main table: an edit of the file while the program
+// runs counts from the next resize.
+TEST(MainWindowTest, PointsToWinIsReadAtEveryBuild)
+{
+    AppScenario app;
+    app.driver.WriteConfigFile("zirove.ini", "[Zirove]\nPointsToWin=5\n");
+    int atStart = -1;
+    int afterEdit = -1;
+    int afterResize = -1;
+    app.At(20, [&] {
+        atStart = MainTable()->match.pointsToWin;
+        app.driver.WriteConfigFile("zirove.ini", "[Zirove]\nPointsToWin=7\n");
+    });
+    app.At(40, [&] {
+        afterEdit = MainTable()->match.pointsToWin;
+        app.backend.ResizeClient(TestShell().mainWindow, 400, 320);
+        afterResize = MainTable()->match.pointsToWin;
+    });
+    app.ExitAt(60);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(atStart, 5);
+    EXPECT_EQ(afterEdit, 5);
+    EXPECT_EQ(afterResize, 7);
 }
 
 TEST(MainWindowTest, TableAngleIsKeptWithinZeroToNinety)
@@ -265,14 +290,14 @@ TEST(MainWindowTest, TableAngleIsKeptWithinZeroToNinety)
         int rebuilt = -1;
         app.At(20, [&] {
             built = MainTable()->viewAngle;
-            app.backend.ResizeClient(mainWindow, 310, 300);
+            app.backend.ResizeClient(TestShell().mainWindow, 310, 300);
             rebuilt = MainTable()->viewAngle;
         });
         app.ExitAt(30);
         EXPECT_EQ(app.Run(), 0) << c.value;
         EXPECT_EQ(built, c.angle) << c.value;
         EXPECT_EQ(rebuilt, c.angle) << c.value;
-        EXPECT_EQ(tableAngle, c.angle) << c.value;
+        EXPECT_EQ(TestShell().tableAngle, c.angle) << c.value;
     }
 }
 
@@ -281,12 +306,12 @@ TEST(MainWindowTest, MaximiseWritesOnlyMaximizeAndRestoreWritesTheSize)
     AppScenario app;
     std::string afterMaximize;
     int widthMaximized = 0;
-    app.At(50, [&] { app.backend.Maximize(mainWindow); });
+    app.At(50, [&] { app.backend.Maximize(TestShell().mainWindow); });
     app.At(60, [&] {
         afterMaximize = app.Settings();
         widthMaximized = MainTable()->frameSurface->width;
     });
-    app.At(70, [&] { app.backend.Restore(mainWindow); });
+    app.At(70, [&] { app.backend.Restore(TestShell().mainWindow); });
     app.ExitAt(80);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(widthMaximized, app.backend.screenWidth);
@@ -306,10 +331,12 @@ TEST(MainWindowTest, MinimiseAndRestoreAndZeroSizesBuildNothingAndWriteNothing)
         std::function<void(HeadlessBackend&)> change;
     };
     const Case cases[] = {
-        {"minimise", [](HeadlessBackend& b) { b.Minimize(mainWindow); }},
+        {"minimise", [](HeadlessBackend& b) { b.Minimize(TestShell().mainWindow); }},
         // A window manager that does not keep to the smallest size.
-        {"zero width", [](HeadlessBackend&) { InputResize(mainWindow, 0, 300, SIZE_RESTORED); }},
-        {"zero height", [](HeadlessBackend&) { InputResize(mainWindow, 300, 0, SIZE_RESTORED); }},
+        {"zero width",
+         [](HeadlessBackend&) { InputResize(TestShell().mainWindow, 0, 300, SIZE_RESTORED); }},
+        {"zero height",
+         [](HeadlessBackend&) { InputResize(TestShell().mainWindow, 300, 0, SIZE_RESTORED); }},
     };
     for (const Case& c : cases) {
         AppScenario app;
@@ -321,7 +348,7 @@ TEST(MainWindowTest, MinimiseAndRestoreAndZeroSizesBuildNothingAndWriteNothing)
             c.change(app.backend);
         });
         app.At(60, [&] { during = MainTable(); });
-        app.At(70, [&] { app.backend.Restore(mainWindow); });
+        app.At(70, [&] { app.backend.Restore(TestShell().mainWindow); });
         app.At(80, [&] { after = MainTable(); });
         app.ExitAt(90);
         EXPECT_EQ(app.Run(), 0) << c.name;
@@ -348,17 +375,17 @@ TEST(MainWindowTest, FailedRebuildKeepsTheOldTableAndWritesNothing)
     app.At(50, [&] {
         before = MainTable();
         SetBitmapFailureAfter(0);
-        app.backend.ResizeClient(mainWindow, 500, 400);
+        app.backend.ResizeClient(TestShell().mainWindow, 500, 400);
         SetBitmapFailureAfter(-1);
         afterFailure = MainTable();
-        recordedWidth = clientWidth;
+        recordedWidth = TestShell().clientWidth;
     });
     std::string settingsAfterFailure = "unread";
     app.At(60, [&] { settingsAfterFailure = app.Settings(); });
     // The second bitmap (the background) failing leaves a usable table.
     app.At(70, [&] {
         SetBitmapFailureAfter(1);
-        app.backend.ResizeClient(mainWindow, 450, 380);
+        app.backend.ResizeClient(TestShell().mainWindow, 450, 380);
         SetBitmapFailureAfter(-1);
     });
     app.ExitAt(80);
@@ -384,7 +411,7 @@ TEST(MainWindowTest, FailedFirstTableEndsTheProgram)
     EXPECT_EQ(app.backend.messageBoxes[0].text, "Not enough memory to run BRISK!");
     EXPECT_EQ(app.backend.messageBoxes[0].caption, "Brisk!");
     EXPECT_EQ(app.backend.messageBoxes[0].type, MB_ICONEXCLAMATION);
-    EXPECT_EQ(gameRunning, 0);
+    EXPECT_EQ(TestShell().gameRunning, 0);
     AppScenario::ExpectNothingLeft();
 }
 
@@ -395,7 +422,7 @@ TEST(MainWindowTest, OpenMenuStopsTimeAndItsCloseResumesWithoutAJump)
     Body atOpen{};
     bool movedWhileOpen = false;
     app.At(200, [&] {
-        app.driver.OpenMenu(mainWindow);
+        app.driver.OpenMenu(TestShell().mainWindow);
         atOpen = MainTable()->match.puck;
     });
     app.Every(201, 1, [&] {
@@ -403,7 +430,7 @@ TEST(MainWindowTest, OpenMenuStopsTimeAndItsCloseResumesWithoutAJump)
         movedWhileOpen = movedWhileOpen || p.x != atOpen.x || p.y != atOpen.y;
         return app.backend.now < 700;
     });
-    app.At(700, [&] { app.driver.CloseMenu(mainWindow); });
+    app.At(700, [&] { app.driver.CloseMenu(TestShell().mainWindow); });
     int longestTick = 0;
     std::int32_t longestStep = 0;
     std::int32_t lastY = 0;
@@ -446,7 +473,7 @@ TEST(MainWindowTest, NewResetsAtOnceAndExitEndsWithZero)
     app.At(150, [&] { markAfterGoal = PixelAt(app.driver, markX, markY, markZ); });
     app.At(200, [] { AppScenario::PlacePuck(1000000, 1000000, 200, 3000); });
     app.At(250, [&] {
-        app.driver.ChooseMenuItem(mainWindow, IDM_NEW);
+        app.driver.ChooseMenuItem(TestShell().mainWindow, IDM_NEW);
         app.driver.DispatchPending();
         const GameTable* t = MainTable();
         EXPECT_EQ(t->match.scores[0], 0);
@@ -461,8 +488,8 @@ TEST(MainWindowTest, NewResetsAtOnceAndExitEndsWithZero)
     });
     app.ExitAt(300);
     EXPECT_EQ(app.Run(), 0);
-    EXPECT_NE(markBefore, colorScheme.scoreColor);
-    EXPECT_EQ(markAfterGoal, colorScheme.scoreColor);
+    EXPECT_NE(markBefore, TestShell().colorScheme.scoreColor);
+    EXPECT_EQ(markAfterGoal, TestShell().colorScheme.scoreColor);
     EXPECT_EQ(markAfterNew, markBefore);
     EXPECT_TRUE(app.backend.messageBoxes.empty());
     AppScenario::ExpectNothingLeft();
@@ -479,13 +506,14 @@ TEST(MainWindowTest, InputQueuedBehindADialogsCommandIsDropped)
     };
     const Case cases[] = {
         {"the same command again",
-         [](HeadlessDriver& d) { d.ChooseMenuItem(mainWindow, IDM_OPPONENT); }},
+         [](HeadlessDriver& d) { d.ChooseMenuItem(TestShell().mainWindow, IDM_OPPONENT); }},
         {"another dialog's command",
-         [](HeadlessDriver& d) { d.ChooseMenuItem(mainWindow, IDM_VIEWANGLE); }},
-        {"F1 for help", [](HeadlessDriver& d) { d.PressKey(mainWindow, VK_F1); }},
+         [](HeadlessDriver& d) { d.ChooseMenuItem(TestShell().mainWindow, IDM_VIEWANGLE); }},
+        {"F1 for help", [](HeadlessDriver& d) { d.PressKey(TestShell().mainWindow, VK_F1); }},
         {"a right click on the table",
-         [](HeadlessDriver& d) { d.RightClick(mainWindow, 150, 150); }},
-        {"a left click on the table", [](HeadlessDriver& d) { d.Click(mainWindow, 150, 150); }},
+         [](HeadlessDriver& d) { d.RightClick(TestShell().mainWindow, 150, 150); }},
+        {"a left click on the table",
+         [](HeadlessDriver& d) { d.Click(TestShell().mainWindow, 150, 150); }},
     };
     for (const Case& c : cases) {
         AppScenario app;
@@ -496,13 +524,13 @@ TEST(MainWindowTest, InputQueuedBehindADialogsCommandIsDropped)
             GetWindowText(dialog, title, sizeof title);
             titles.emplace_back(title);
             app.backend.After(100, [&, dialog] {
-                mouseControlInDialog = mouseControlInDialog || mouseControl;
+                mouseControlInDialog = mouseControlInDialog || TestShell().mouse.control;
                 InputKey(dialog, VK_ESCAPE);
             });
         };
         // Both in one pass of the queue, before the first is dispatched.
         app.At(100, [&] {
-            app.driver.ChooseMenuItem(mainWindow, IDM_OPPONENT);
+            app.driver.ChooseMenuItem(TestShell().mainWindow, IDM_OPPONENT);
             c.then(app.driver);
         });
         app.ChooseAt(500, IDM_OPPONENT);
@@ -513,7 +541,7 @@ TEST(MainWindowTest, InputQueuedBehindADialogsCommandIsDropped)
         EXPECT_TRUE(app.backend.helpCalls.empty()) << c.name;
         EXPECT_TRUE(app.backend.colorChoosers.empty()) << c.name;
         EXPECT_FALSE(mouseControlInDialog) << c.name;
-        EXPECT_FALSE(mouseControl) << c.name;
+        EXPECT_FALSE(TestShell().mouse.control) << c.name;
     }
 }
 
@@ -523,7 +551,9 @@ TEST(MainWindowTest, ClosingTheWindowUnderADialogEndsTheProgram)
 {
     for (UINT command : {IDM_OPPONENT, IDM_VIEWANGLE, IDM_COLORS, IDM_ABOUT}) {
         AppScenario app;
-        app.backend.onDialog = [&](HWND) { app.backend.After(50, [] { InputClose(mainWindow); }); };
+        app.backend.onDialog = [&](HWND) {
+            app.backend.After(50, [] { InputClose(TestShell().mainWindow); });
+        };
         app.ChooseAt(100, command);
         int result = -1;
         EXPECT_NO_THROW(result = app.Run()) << command;  // a program left waiting stalls
@@ -540,8 +570,8 @@ TEST(MainWindowTest, AWriteThatFailsAtTheEndIsSaidOnStandardErrorOnly)
 {
     AppScenario app;
     const std::string dir = app.backend.configDirectory;
-    app.At(100, [&] { app.backend.ResizeClient(mainWindow, 400, 350); });
-    app.At(120, [&] { app.backend.ResizeClient(mainWindow, 500, 420); });
+    app.At(100, [&] { app.backend.ResizeClient(TestShell().mainWindow, 400, 350); });
+    app.At(120, [&] { app.backend.ResizeClient(TestShell().mainWindow, 500, 420); });
     app.At(130, [&] {
         std::filesystem::remove_all(dir);
         std::ofstream(dir) << "x";
@@ -561,8 +591,8 @@ TEST(MainWindowTest, AWriteThatFailsAtTheEndIsSaidOnStandardErrorOnly)
 TEST(MainWindowTest, TheEndOfTheSessionWritesTheWaitingSize)
 {
     AppScenario app;
-    app.At(100, [&] { app.backend.ResizeClient(mainWindow, 400, 350); });
-    app.At(120, [&] { app.backend.ResizeClient(mainWindow, 500, 420); });
+    app.At(100, [&] { app.backend.ResizeClient(TestShell().mainWindow, 400, 350); });
+    app.At(120, [&] { app.backend.ResizeClient(TestShell().mainWindow, 500, 420); });
     std::string waiting;
     std::string atTheEnd;
     app.At(130, [&] {

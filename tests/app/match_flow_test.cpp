@@ -78,8 +78,8 @@ TEST(MatchFlowTest, PlayerGoalIsCountedOnceWithItsMarkAndTheComputerServesAfterA
     EXPECT_EQ(ticks.back().scores[0], 1);
     EXPECT_EQ(ticks.back().scores[1], 0);
 
-    EXPECT_NE(markBefore, colorScheme.scoreColor);
-    EXPECT_EQ(markAfter, colorScheme.scoreColor);
+    EXPECT_NE(markBefore, TestShell().colorScheme.scoreColor);
+    EXPECT_EQ(markAfter, TestShell().colorScheme.scoreColor);
 }
 
 TEST(MatchFlowTest, ComputerGoalWaitsUntilThePlayersPaddleLeavesTheServeSpot)
@@ -132,7 +132,7 @@ TEST(MatchFlowTest, ComputerGoalWaitsUntilThePlayersPaddleLeavesTheServeSpot)
         EXPECT_EQ(ticks[served].serveDelay, 0) << c.name;
         EXPECT_EQ(ticks.back().scores[1], 1) << c.name;
         EXPECT_EQ(ticks.back().scores[0], 0) << c.name;
-        EXPECT_EQ(mark, colorScheme.scoreColor) << c.name;
+        EXPECT_EQ(mark, TestShell().colorScheme.scoreColor) << c.name;
     }
 }
 
@@ -147,7 +147,7 @@ TEST(MatchFlowTest, RebuildWhileTheServeWaitsCountsTheGoalOnce)
     std::int16_t stateBefore = -1;
     app.At(200, [&] {
         stateBefore = MainTable()->match.matchState;
-        app.backend.ResizeClient(mainWindow, 360, 330);
+        app.backend.ResizeClient(TestShell().mainWindow, 360, 330);
         EXPECT_EQ(MainTable()->match.matchState, 2);
     });
     RecordTicks(app, 200, 300, &ticks);
@@ -213,7 +213,7 @@ TEST(MatchFlowTest, GameOverRemarkFollowsTheRatioOfTheScores)
         }
         std::int16_t pausedInBox = 0;
         app.backend.onMessageBox = [&](const HeadlessBackend::MessageBoxCall&) {
-            pausedInBox = paused;
+            pausedInBox = MatchPaused(TestShell());
         };
         app.At(100, [&] {
             GameTable* t = MainTable();
@@ -247,11 +247,11 @@ TEST(MatchFlowTest, YesStartsANewMatchWithMouseControlOff)
         app.backend.now += 3000;
         answered = app.backend.now;
     };
-    app.At(50, [&] { app.driver.Click(mainWindow, 10, 10); });
+    app.At(50, [&] { app.driver.Click(TestShell().mainWindow, 10, 10); });
     std::int16_t controlAfterGoal = 0;
     app.At(100, [] { AppScenario::ShootIntoComputerGoal(); });
     app.At(200, [&] {
-        controlAfterGoal = mouseControl;
+        controlAfterGoal = TestShell().mouse.control;
         MainTable()->match.scores[0] = 10;
         MainTable()->match.scores[1] = 9;
         AppScenario::ShootIntoComputerGoal();
@@ -274,8 +274,8 @@ TEST(MatchFlowTest, YesStartsANewMatchWithMouseControlOff)
     std::int16_t controlAfter = 1;
     app.At(3400, [&] {
         after = *MainTable();
-        pausedAfter = paused;
-        controlAfter = mouseControl;
+        pausedAfter = MatchPaused(TestShell());
+        controlAfter = TestShell().mouse.control;
     });
     app.ExitAt(3410);
     EXPECT_EQ(app.Run(), 0);
@@ -320,9 +320,9 @@ TEST(MatchFlowTest, TheGameOverBoxEndsOnlyThroughItsButtons)
         app.At(100, [] { AppScenario::ShootIntoComputerGoal(); });
         bool runningAfter = false;
         app.At(2000, [&] {
-            runningAfter = mainWindow != nullptr;
+            runningAfter = TestShell().mainWindow != nullptr;
             if (runningAfter) {
-                PostMessage(mainWindow, WM_CLOSE, 0, 0);
+                PostMessage(TestShell().mainWindow, WM_CLOSE, 0, 0);
             }
         });
         EXPECT_EQ(app.Run(), 0) << c.name;
@@ -337,7 +337,7 @@ TEST(MatchFlowTest, TheGameOverBoxEndsOnlyThroughItsButtons)
     AppScenario app;
     app.backend.helpAvailable = false;
     app.backend.messageBoxAnswers = {Dismiss};
-    app.At(100, [&] { app.driver.PressKey(mainWindow, VK_F1); });
+    app.At(100, [&] { app.driver.PressKey(TestShell().mainWindow, VK_F1); });
     app.ExitAt(200);
     EXPECT_EQ(app.Run(), 0);
     ASSERT_EQ(app.backend.messageBoxes.size(), 1u);

@@ -20,15 +20,15 @@ constexpr std::int32_t PuckY = -2000000;
 // What a hostile window manager does to the owner while the loop runs.
 void ResizeAndMaximize(AppScenario& app)
 {
-    app.backend.ResizeClient(mainWindow, 520, 410);
-    app.backend.Maximize(mainWindow);
+    app.backend.ResizeClient(TestShell().mainWindow, 520, 410);
+    app.backend.Maximize(TestShell().mainWindow);
 }
 
 // The user's turn in a dialog: the window manager acts, then the user ends the dialog by key.
 void ResizeThenKey(AppScenario& app, HWND dialog, WPARAM key)
 {
-    app.backend.After(10, [&app] { app.backend.ResizeClient(mainWindow, 520, 410); });
-    app.backend.After(20, [&app] { app.backend.Maximize(mainWindow); });
+    app.backend.After(10, [&app] { app.backend.ResizeClient(TestShell().mainWindow, 520, 410); });
+    app.backend.After(20, [&app] { app.backend.Maximize(TestShell().mainWindow); });
     app.backend.After(30, [dialog, key] { InputKey(dialog, key); });
 }
 
@@ -48,7 +48,7 @@ TEST(ModalResizeTest, WindowResizedAndMaximisedInsideEveryModalLoop)
     const auto dialog = [](UINT command, WPARAM key) {
         return [command, key](AppScenario& app) {
             app.backend.onDialog = [&app, key](HWND d) { ResizeThenKey(app, d, key); };
-            app.driver.ChooseMenuItem(mainWindow, command);
+            app.driver.ChooseMenuItem(TestShell().mainWindow, command);
         };
     };
     const auto chooser = [](std::optional<COLORREF> color) {
@@ -56,7 +56,7 @@ TEST(ModalResizeTest, WindowResizedAndMaximisedInsideEveryModalLoop)
             app.backend.colorChoices = {{color, {}}};
             app.backend.onColorChooser = [&app](const auto&) { ResizeAndMaximize(app); };
             const POINT p = ProjectPoint(MainTable(), SurfaceX, SurfaceY, 0);
-            app.driver.RightClick(mainWindow, p.x, p.y);
+            app.driver.RightClick(TestShell().mainWindow, p.x, p.y);
         };
     };
     const auto colorsQuestion = [](int answer) {
@@ -67,7 +67,7 @@ TEST(ModalResizeTest, WindowResizedAndMaximisedInsideEveryModalLoop)
                 app.backend.After(10, [d] { InputButtonClick(GetDlgItem(d, IDC_MONO_COLORS)); });
                 app.backend.After(20, [d] { InputKey(d, VK_ESCAPE); });
             };
-            app.driver.ChooseMenuItem(mainWindow, IDM_COLORS);
+            app.driver.ChooseMenuItem(TestShell().mainWindow, IDM_COLORS);
         };
     };
     const auto gameOver = [](int answer) {
@@ -105,13 +105,13 @@ TEST(ModalResizeTest, WindowResizedAndMaximisedInsideEveryModalLoop)
                  });
                  app.backend.After(20, [d] { InputKey(d, VK_ESCAPE); });
              };
-             app.driver.ChooseMenuItem(mainWindow, IDM_OPPONENT);
+             app.driver.ChooseMenuItem(TestShell().mainWindow, IDM_OPPONENT);
          }},
         {"help missing box",
          [](AppScenario& app) {
              app.backend.helpAvailable = false;
              app.backend.onMessageBox = [&app](const auto&) { ResizeAndMaximize(app); };
-             app.driver.ChooseMenuItem(mainWindow, IDM_HELP);
+             app.driver.ChooseMenuItem(TestShell().mainWindow, IDM_HELP);
          }},
         // The rebuild's own box: its table could not be made, and the window manager changes the
         // size again before the user reads it.
@@ -122,7 +122,7 @@ TEST(ModalResizeTest, WindowResizedAndMaximisedInsideEveryModalLoop)
                  ResizeAndMaximize(app);
              };
              SetBitmapFailureAfter(0);
-             app.backend.ResizeClient(mainWindow, 600, 500);
+             app.backend.ResizeClient(TestShell().mainWindow, 600, 500);
          }},
         // The computer's goal ends the match at 3 : 3; Yes starts a new one.
         {"game-over box, Yes", gameOver(IDYES), "[Zirove]\nPointsToWin=3\n", {0, 0}},
@@ -150,7 +150,7 @@ TEST(ModalResizeTest, WindowResizedAndMaximisedInsideEveryModalLoop)
             GameTable* table = MainTable();
             ASSERT_NE(table, nullptr) << c.name;
             RECT client;
-            GetClientRect(mainWindow, &client);
+            GetClientRect(TestShell().mainWindow, &client);
             const NonClientMetrics m = GetNonClientMetrics();
             EXPECT_EQ(client.right, app.backend.screenWidth) << c.name;
             EXPECT_EQ(client.bottom, app.backend.screenHeight - m.caption - m.menuBar) << c.name;
@@ -164,8 +164,8 @@ TEST(ModalResizeTest, WindowResizedAndMaximisedInsideEveryModalLoop)
             }
             EXPECT_TRUE(FrameClipSelected(table)) << c.name;
             const POINT p = ProjectPoint(table, SurfaceX, SurfaceY, 0);
-            EXPECT_EQ(app.driver.Pixel(mainWindow, p.x, p.y), c.surface) << c.name;
-            EXPECT_EQ(paused, 0) << c.name;
+            EXPECT_EQ(app.driver.Pixel(TestShell().mainWindow, p.x, p.y), c.surface) << c.name;
+            EXPECT_EQ(MatchPaused(TestShell()), 0) << c.name;
         });
         app.ExitAt(450);
         EXPECT_EQ(app.Run(), 0) << c.name;

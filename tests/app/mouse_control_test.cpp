@@ -8,7 +8,7 @@ namespace {
 
 POINT Screen(POINT client)
 {
-    ClientToScreen(mainWindow, &client);
+    ClientToScreen(TestShell().mainWindow, &client);
     return client;
 }
 
@@ -17,7 +17,7 @@ TEST(MouseControlTest, ClickTakesControlWithoutMovingThePaddle)
     AppScenario app;
     POINT expectedCursor{};
     app.At(100, [&] {
-        app.driver.Click(mainWindow, 37, 220);
+        app.driver.Click(TestShell().mainWindow, 37, 220);
         expectedCursor = Screen(POINT{150, 150});
     });
     Body paddle{};
@@ -25,8 +25,8 @@ TEST(MouseControlTest, ClickTakesControlWithoutMovingThePaddle)
     app.ExitAt(310);
     EXPECT_EQ(app.Run(), 0);
 
-    EXPECT_EQ(mouseOriginX, -1050000);
-    EXPECT_EQ(mouseOriginY, -3630000);
+    EXPECT_EQ(TestShell().mouse.originX, -1050000);
+    EXPECT_EQ(TestShell().mouse.originY, -3630000);
     EXPECT_EQ(paddle.x, 0);
     EXPECT_EQ(paddle.y, -4680000);
     EXPECT_EQ(paddle.nextX, 0);
@@ -38,10 +38,10 @@ TEST(MouseControlTest, ControlHidesCentresAndClipsTheCursorUntilTheSecondClick)
 {
     AppScenario app;
     app.At(100, [&] {
-        app.driver.Click(mainWindow, 150, 150);
+        app.driver.Click(TestShell().mainWindow, 150, 150);
         app.driver.DispatchPending();
-        EXPECT_EQ(mouseControl, 1);
-        EXPECT_EQ(app.backend.capture, mainWindow);
+        EXPECT_EQ(TestShell().mouse.control, 1);
+        EXPECT_EQ(app.backend.capture, TestShell().mainWindow);
         EXPECT_FALSE(app.backend.cursorVisible);
         EXPECT_EQ(ShowCursor(TRUE), 0);  // the display count had gone just below zero
         ShowCursor(FALSE);
@@ -54,13 +54,13 @@ TEST(MouseControlTest, ControlHidesCentresAndClipsTheCursorUntilTheSecondClick)
     });
     // The second click lands outside the client area; the capture still delivers it.
     app.At(200, [&] {
-        app.driver.Click(mainWindow, -40, 420);
+        app.driver.Click(TestShell().mainWindow, -40, 420);
         app.driver.DispatchPending();
-        EXPECT_EQ(mouseControl, 0);
+        EXPECT_EQ(TestShell().mouse.control, 0);
         EXPECT_EQ(app.backend.capture, nullptr);
         EXPECT_TRUE(app.backend.cursorVisible);
         EXPECT_FALSE(app.backend.cursorClip.has_value());
-        app.driver.MoveMouse(mainWindow, 10, 10);
+        app.driver.MoveMouse(TestShell().mainWindow, 10, 10);
     });
     Body paddle{};
     app.At(300, [&] { paddle = MainTable()->match.playerPaddle; });
@@ -81,22 +81,22 @@ TEST(MouseControlTest, OnePixelMovesTheTargetSevenThousandUnitsAtAnySize)
     for (const Case& c : cases) {
         AppScenario app;
         if (c.maximize) {
-            app.At(50, [&] { app.backend.Maximize(mainWindow); });
+            app.At(50, [&] { app.backend.Maximize(TestShell().mainWindow); });
         }
         std::int32_t targets[3][2]{};
         std::int32_t drawnX = 0;
         std::int32_t drawnY = 0;
         app.At(100, [&] {
-            app.driver.Click(mainWindow, 5, 5);
+            app.driver.Click(TestShell().mainWindow, 5, 5);
             app.driver.DispatchPending();
-            const std::int32_t cx = static_cast<std::uint16_t>(clientWidth) >> 1;
-            const std::int32_t cy = static_cast<std::uint16_t>(clientHeight) >> 1;
+            const std::int32_t cx = static_cast<std::uint16_t>(TestShell().clientWidth) >> 1;
+            const std::int32_t cy = static_cast<std::uint16_t>(TestShell().clientHeight) >> 1;
             const Body& p = MainTable()->match.playerPaddle;
             drawnX = p.x;
             drawnY = p.y;
             const POINT moves[3] = {{cx, cy}, {cx + 1, cy}, {cx + 1, cy - 1}};
             for (int i = 0; i < 3; ++i) {
-                app.driver.MoveMouse(mainWindow, moves[i].x, moves[i].y);
+                app.driver.MoveMouse(TestShell().mainWindow, moves[i].x, moves[i].y);
                 app.driver.DispatchPending();
                 targets[i][0] = p.nextX;
                 targets[i][1] = p.nextY;
@@ -123,20 +123,20 @@ TEST(MouseControlTest, OnePixelMovesTheTargetSevenThousandUnitsAtAnySize)
 TEST(MouseControlTest, AResizeEndsControlAndDestructionEndsItToo)
 {
     AppScenario app;
-    app.At(100, [&] { app.driver.Click(mainWindow, 5, 5); });
-    app.At(150, [&] { app.backend.ResizeClient(mainWindow, 500, 200); });
+    app.At(100, [&] { app.driver.Click(TestShell().mainWindow, 5, 5); });
+    app.At(150, [&] { app.backend.ResizeClient(TestShell().mainWindow, 500, 200); });
     std::int32_t targetX = -1;
     app.At(200, [&] {
-        EXPECT_EQ(mouseControl, 0);
-        app.driver.MoveMouse(mainWindow, 160, 150);
+        EXPECT_EQ(TestShell().mouse.control, 0);
+        app.driver.MoveMouse(TestShell().mainWindow, 160, 150);
         app.driver.DispatchPending();
         targetX = MainTable()->match.playerPaddle.nextX;
-        app.driver.Click(mainWindow, 5, 5);
+        app.driver.Click(TestShell().mainWindow, 5, 5);
     });
     app.ExitAt(210);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(targetX, 0);
-    EXPECT_EQ(mouseControl, 0);
+    EXPECT_EQ(TestShell().mouse.control, 0);
     EXPECT_TRUE(app.backend.cursorVisible);
     EXPECT_EQ(app.backend.capture, nullptr);
     AppScenario::ExpectNothingLeft();
@@ -167,12 +167,12 @@ TEST(MouseControlTest, MouseSpeedScalesThePaddlesMovement)
         std::int32_t dy = 0;
         RECT clip{};
         app.At(100, [&] {
-            app.driver.Click(mainWindow, 5, 5);
+            app.driver.Click(TestShell().mainWindow, 5, 5);
             app.driver.DispatchPending();
             const Body& p = MainTable()->match.playerPaddle;
             const std::int32_t x0 = p.x;
             const std::int32_t y0 = p.y;
-            app.driver.MoveMouse(mainWindow, 150 + 4, 150 - 3);
+            app.driver.MoveMouse(TestShell().mainWindow, 150 + 4, 150 - 3);
             app.driver.DispatchPending();
             dx = p.nextX - x0;
             dy = p.nextY - y0;
@@ -180,7 +180,7 @@ TEST(MouseControlTest, MouseSpeedScalesThePaddlesMovement)
         });
         app.ExitAt(200);
         EXPECT_EQ(app.Run(), 0) << c.file;
-        EXPECT_EQ(mouseSpeed, c.speed) << c.file;
+        EXPECT_EQ(TestShell().mouse.speed, c.speed) << c.file;
         EXPECT_EQ(dx, 4 * 7000 * c.speed / 100) << c.file;
         EXPECT_EQ(dy, 3 * 7000 * c.speed / 100) << c.file;
         // The clip still keeps the paddle on the player's half: its width is the half's
@@ -216,26 +216,26 @@ TEST(MouseControlTest, F5AndF6StepTheSpeed)
         Body after{};
         std::int32_t step = 0;
         app.At(100, [&] {
-            app.driver.Click(mainWindow, 5, 5);
-            app.driver.MoveMouse(mainWindow, 170, 140);
+            app.driver.Click(TestShell().mainWindow, 5, 5);
+            app.driver.MoveMouse(TestShell().mainWindow, 170, 140);
             app.driver.DispatchPending();
         });
         app.At(150, [&] {
             before = MainTable()->match.playerPaddle;
             for (int i = 0; i < c.presses; ++i) {
-                app.driver.PressKey(mainWindow, c.key);
+                app.driver.PressKey(TestShell().mainWindow, c.key);
             }
             app.driver.DispatchPending();
-            EXPECT_EQ(mouseControl, 1) << c.name;
+            EXPECT_EQ(TestShell().mouse.control, 1) << c.name;
             after = MainTable()->match.playerPaddle;
             // The cursor was centred again: one pixel from the centre is one new step.
-            app.driver.MoveMouse(mainWindow, 151, 150);
+            app.driver.MoveMouse(TestShell().mainWindow, 151, 150);
             app.driver.DispatchPending();
             step = MainTable()->match.playerPaddle.nextX - after.x;
         });
         app.ExitAt(200);
         EXPECT_EQ(app.Run(), 0) << c.name;
-        EXPECT_EQ(mouseSpeed, c.speed) << c.name;
+        EXPECT_EQ(TestShell().mouse.speed, c.speed) << c.name;
         EXPECT_EQ(after.nextX, before.nextX) << c.name;
         EXPECT_EQ(after.nextY, before.nextY) << c.name;
         EXPECT_EQ(step, 7000 * c.speed / 100) << c.name;

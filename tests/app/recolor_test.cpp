@@ -49,22 +49,22 @@ TEST(RecolorTest, ClickPicksTheLowestElementUnderThePixel)
         COLORREF shown = 0;
         app.At(100, [&] {
             c.setup();
-            InvalidateRect(mainWindow, nullptr, FALSE);
+            InvalidateRect(TestShell().mainWindow, nullptr, FALSE);
         });
         app.At(150, [&] {
             const POINT p = c.where();
-            shown = app.driver.Pixel(mainWindow, p.x, p.y);
-            app.driver.RightClick(mainWindow, p.x, p.y);
+            shown = app.driver.Pixel(TestShell().mainWindow, p.x, p.y);
+            app.driver.RightClick(TestShell().mainWindow, p.x, p.y);
         });
         app.ExitAt(200);
         EXPECT_EQ(app.Run(), 0) << c.name;
         ASSERT_EQ(app.backend.colorChoosers.size(), 1u) << c.name;
         const HeadlessBackend::ColorChooserCall& chooser = app.backend.colorChoosers[0];
         EXPECT_EQ(chooser.title, ColorKeyName(c.element)) << c.name;
-        EXPECT_EQ(chooser.initial, GetSchemeColor(&colorScheme, c.element)) << c.name;
+        EXPECT_EQ(chooser.initial, GetSchemeColor(&TestShell().colorScheme, c.element)) << c.name;
         if (c.element == TopWall) {
             // The click really was on the mark.
-            EXPECT_EQ(shown, colorScheme.scoreColor) << c.name;
+            EXPECT_EQ(shown, TestShell().colorScheme.scoreColor) << c.name;
         }
         // Cancelled: nothing is written.
         EXPECT_FALSE(app.driver.ConfigFileExists("zirove.ini")) << c.name;
@@ -81,7 +81,7 @@ TEST(RecolorTest, NewColourIsStoredWrittenAndPainted)
         {Red, [&](COLORREF*) { waitCursorInChooser = app.backend.waitCursor; }}};
     app.At(100, [&] {
         const POINT p = Project(SurfaceX, SurfaceY, 0);
-        app.driver.RightClick(mainWindow, p.x, p.y);
+        app.driver.RightClick(TestShell().mainWindow, p.x, p.y);
     });
     COLORREF onScreen = 0;
     COLORREF inBackground = 0;
@@ -89,7 +89,7 @@ TEST(RecolorTest, NewColourIsStoredWrittenAndPainted)
     app.At(150, [&] {
         GameTable* t = MainTable();
         const POINT p = Project(SurfaceX, SurfaceY, 0);
-        onScreen = app.driver.Pixel(mainWindow, p.x, p.y);
+        onScreen = app.driver.Pixel(TestShell().mainWindow, p.x, p.y);
         inBackground = GetPixel(t->backgroundSurface->dc, p.x, p.y);
         clipSelected = FrameClipSelected(t);
     });
@@ -101,7 +101,7 @@ TEST(RecolorTest, NewColourIsStoredWrittenAndPainted)
     EXPECT_EQ(app.backend.colorChoosers[0].customBefore, customs);
     EXPECT_FALSE(waitCursorInChooser);
     EXPECT_FALSE(app.backend.waitCursor);
-    EXPECT_EQ(colorScheme.tableSurfaceColor, Red);
+    EXPECT_EQ(TestShell().colorScheme.tableSurfaceColor, Red);
     EXPECT_EQ(onScreen, Red);
     // Kept in the background too, so erasing a body shows the new colour.
     EXPECT_EQ(inBackground, Red);
@@ -120,11 +120,11 @@ TEST(RecolorTest, SameColourWritesOnlyTheChangedCustomColours)
     app.At(100, [&] {
         const POINT p = Project(SurfaceX, SurfaceY, 0);
         // Sent, so that the update region can be read before the next paint.
-        ValidateRect(mainWindow, nullptr);
-        SendMessage(mainWindow, WM_RBUTTONDOWN, MK_RBUTTON,
+        ValidateRect(TestShell().mainWindow, nullptr);
+        SendMessage(TestShell().mainWindow, WM_RBUTTONDOWN, MK_RBUTTON,
                     MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
-        GetUpdateRect(mainWindow, &update, FALSE);
-        GetClientRect(mainWindow, &client);
+        GetUpdateRect(TestShell().mainWindow, &update, FALSE);
+        GetClientRect(TestShell().mainWindow, &client);
     });
     app.ExitAt(200);
     EXPECT_EQ(app.Run(), 0);
@@ -144,7 +144,7 @@ TEST(RecolorTest, CancelWritesNothingAndRestoresTheFrame)
     bool clipSelected = false;
     app.At(100, [&] {
         const POINT p = Project(SurfaceX, SurfaceY, 0);
-        app.driver.RightClick(mainWindow, p.x, p.y);
+        app.driver.RightClick(TestShell().mainWindow, p.x, p.y);
         app.driver.DispatchPending();
         frameAfter = GetPixel(MainTable()->frameSurface->dc, p.x, p.y);
         clipSelected = FrameClipSelected(MainTable());
@@ -153,7 +153,7 @@ TEST(RecolorTest, CancelWritesNothingAndRestoresTheFrame)
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(app.backend.colorChoosers.size(), 1u);
     EXPECT_FALSE(app.driver.ConfigFileExists("zirove.ini"));
-    EXPECT_EQ(colorScheme.tableSurfaceColor, DefaultColorScheme.tableSurfaceColor);
+    EXPECT_EQ(TestShell().colorScheme.tableSurfaceColor, DefaultColorScheme.tableSurfaceColor);
     // The hit test's white-on-black pictures are gone.
     EXPECT_EQ(frameAfter, DefaultColorScheme.tableSurfaceColor);
     EXPECT_TRUE(clipSelected);
@@ -164,16 +164,16 @@ TEST(RecolorTest, RightClickUnderMouseControlDoesNothing)
     AppScenario app;
     app.backend.colorChoices = {{Red, {}}};
     std::int16_t controlled = 0;
-    app.At(100, [&] { app.driver.Click(mainWindow, 150, 250); });
+    app.At(100, [&] { app.driver.Click(TestShell().mainWindow, 150, 250); });
     app.At(150, [&] {
-        controlled = mouseControl;
-        app.driver.RightClick(mainWindow, 150, 200);
+        controlled = TestShell().mouse.control;
+        app.driver.RightClick(TestShell().mainWindow, 150, 200);
     });
     app.ExitAt(200);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(controlled, 1);
     EXPECT_TRUE(app.backend.colorChoosers.empty());
-    EXPECT_EQ(colorScheme.tableSurfaceColor, DefaultColorScheme.tableSurfaceColor);
+    EXPECT_EQ(TestShell().colorScheme.tableSurfaceColor, DefaultColorScheme.tableSurfaceColor);
     EXPECT_FALSE(app.driver.ConfigFileExists("zirove.ini"));
 }
 
@@ -187,7 +187,7 @@ TEST(RecolorTest, GameStandsStillWhileTheChooserIsOpen)
                                      app.backend.now += 300;
                                      watch.Closing();
                                  }}};
-    app.At(200, [&] { app.driver.RightClick(mainWindow, 2, 2); });
+    app.At(200, [&] { app.driver.RightClick(TestShell().mainWindow, 2, 2); });
     app.ExitAt(700);
     EXPECT_EQ(app.Run(), 0);
     watch.Expect("colour chooser");

@@ -177,16 +177,18 @@ std::string SettingsFault(const std::string& text, bool running)
     if (!running) {
         return "";
     }
-    if (values.count("TableAngle") && std::stoi(values["TableAngle"]) != tableAngle) {
+    if (values.count("TableAngle") && std::stoi(values["TableAngle"]) != TestShell().tableAngle) {
         return "TableAngle " + values["TableAngle"] + " but the program uses " +
-               std::to_string(tableAngle);
+               std::to_string(TestShell().tableAngle);
     }
-    if (values.count("Sound") && std::stoi(values["Sound"]) != soundOn) {
-        return "Sound " + values["Sound"] + " but the program has " + std::to_string(soundOn);
+    if (values.count("Sound") && std::stoi(values["Sound"]) != TestShell().sound.on) {
+        return "Sound " + values["Sound"] + " but the program has " +
+               std::to_string(TestShell().sound.on);
     }
     for (const char* key : {"OppQuickness", "OppAggression"}) {
-        const int held = std::string(key) == "OppQuickness" ? computerOpponent.quickness
-                                                            : computerOpponent.aggression;
+        const int held = std::string(key) == "OppQuickness"
+                             ? TestShell().computerOpponent.quickness
+                             : TestShell().computerOpponent.aggression;
         if (values.count(key) && std::stoi(values[key]) != held) {
             return std::string(key) + " " + values[key] + " but the opponent has " +
                    std::to_string(held);
@@ -198,7 +200,7 @@ std::string SettingsFault(const std::string& text, bool running)
         if (values.count(ColorKeyName(element))) {
             ColorText(values[ColorKeyName(element)], &stored);
         }
-        if (stored != GetSchemeColor(&colorScheme, element)) {
+        if (stored != GetSchemeColor(&TestShell().colorScheme, element)) {
             return std::string("scheme colour differs from the file: ") + ColorKeyName(element);
         }
     }
@@ -245,7 +247,7 @@ public:
                 CheckPaddle(table->match.playerPaddle);
             }
             if (stopped_ && !busy_ && app_.backend.now >= nextExit_) {
-                app_.driver.ChooseMenuItem(mainWindow, IDM_EXIT);
+                app_.driver.ChooseMenuItem(TestShell().mainWindow, IDM_EXIT);
                 nextExit_ = app_.backend.now + 1000;
             }
             return true;
@@ -263,7 +265,7 @@ private:
     void ScheduleAct(DWORD delay)
     {
         app_.backend.After(delay, [this] {
-            if (mainWindow != nullptr && !stopped_) {
+            if (TestShell().mainWindow != nullptr && !stopped_) {
                 Act();
             }
         });
@@ -318,7 +320,7 @@ private:
 
         const int roll = Percent();
         // The captured cursor cannot reach the menus or the window's frame: give it back first.
-        if (mouseControl && roll >= 52) {
+        if (TestShell().mouse.control && roll >= 52) {
             Note("click");
             Click();
         } else if (roll < 40) {
@@ -332,8 +334,8 @@ private:
         } else if (roll < 57) {
             Note("menu opened and closed");
             busy_ = true;
-            app_.driver.OpenMenu(mainWindow);
-            app_.backend.After(Between(1, 400), [this, window = mainWindow] {
+            app_.driver.OpenMenu(TestShell().mainWindow);
+            app_.backend.After(Between(1, 400), [this, window = TestShell().mainWindow] {
                 app_.driver.CloseMenu(window);
                 busy_ = false;
             });
@@ -341,10 +343,10 @@ private:
             Resize();
         } else if (roll < 66) {
             Note("new game");
-            app_.driver.ChooseMenuItem(mainWindow, IDM_NEW);
+            app_.driver.ChooseMenuItem(TestShell().mainWindow, IDM_NEW);
         } else if (roll < 68) {
             Note("sound switched");
-            app_.driver.ChooseMenuItem(mainWindow, IDM_SOUND);
+            app_.driver.ChooseMenuItem(TestShell().mainWindow, IDM_SOUND);
         } else if (roll < 75) {
             OpenDialog(DialogKind::Angle, IDM_VIEWANGLE);
         } else if (roll < 77) {
@@ -355,7 +357,7 @@ private:
             OpenDialog(DialogKind::About, IDM_ABOUT);
         } else if (roll < 81) {
             Note("help");
-            app_.driver.ChooseMenuItem(mainWindow, IDM_HELP);
+            app_.driver.ChooseMenuItem(TestShell().mainWindow, IDM_HELP);
         } else if (roll == 81 && Percent() < 20) {
             Note("exit");
             Stop();
@@ -373,7 +375,7 @@ private:
     POINT RandomPoint()
     {
         RECT client;
-        GetClientRect(mainWindow, &client);
+        GetClientRect(TestShell().mainWindow, &client);
         return POINT{Between(-20, std::max<int>(client.right, 1) + 20),
                      Between(-20, std::max<int>(client.bottom, 1) + 20)};
     }
@@ -381,14 +383,14 @@ private:
     // Under mouse control the cursor cannot leave its confinement.
     POINT Confined(POINT p)
     {
-        if (!mouseControl || !app_.backend.cursorClip) {
+        if (!TestShell().mouse.control || !app_.backend.cursorClip) {
             return p;
         }
         const RECT clip = *app_.backend.cursorClip;
         POINT topLeft{clip.left, clip.top};
         POINT bottomRight{clip.right - 1, clip.bottom - 1};
-        ScreenToClient(mainWindow, &topLeft);
-        ScreenToClient(mainWindow, &bottomRight);
+        ScreenToClient(TestShell().mainWindow, &topLeft);
+        ScreenToClient(TestShell().mainWindow, &bottomRight);
         return POINT{std::clamp(p.x, topLeft.x, std::max(topLeft.x, bottomRight.x)),
                      std::clamp(p.y, topLeft.y, std::max(topLeft.y, bottomRight.y))};
     }
@@ -407,9 +409,9 @@ private:
                           from.y + (to.y - from.y) * i / steps};
             at += static_cast<DWORD>(Between(1, 12));
             app_.backend.After(at, [this, p] {
-                if (mainWindow != nullptr && !busy_) {
+                if (TestShell().mainWindow != nullptr && !busy_) {
                     const POINT q = Confined(p);
-                    app_.driver.MoveMouse(mainWindow, q.x, q.y);
+                    app_.driver.MoveMouse(TestShell().mainWindow, q.x, q.y);
                 }
             });
         }
@@ -426,7 +428,7 @@ private:
     void Click()
     {
         const POINT p = Confined(RandomPoint());
-        app_.driver.Click(mainWindow, p.x, p.y);
+        app_.driver.Click(TestShell().mainWindow, p.x, p.y);
     }
 
     // The chooser answers with a new colour, the same one, or a cancel, and sometimes the user
@@ -438,7 +440,8 @@ private:
         if (kind < 60) {
             choice.color = RGB(Between(0, 255), Between(0, 255), Between(0, 255));
         } else if (kind < 70) {
-            choice.color = GetSchemeColor(&colorScheme, Between(0, ColorElementCount - 1));
+            choice.color =
+                GetSchemeColor(&TestShell().colorScheme, Between(0, ColorElementCount - 1));
         }
         if (Percent() < 30) {
             const int slot = Between(0, 15);
@@ -447,14 +450,14 @@ private:
         }
         app_.backend.colorChoices.push_back(std::move(choice));
         const POINT p = RandomPoint();
-        app_.driver.RightClick(mainWindow, p.x, p.y);
+        app_.driver.RightClick(TestShell().mainWindow, p.x, p.y);
     }
 
     // Sizes from 1 x 1 to 4096 x 4096, zero widths and heights, minimised and maximised
     // windows; now and then the bitmaps run out during the rebuild.
     void Resize()
     {
-        HWND window = mainWindow;
+        HWND window = TestShell().mainWindow;
         const int kind = Percent();
         if (Percent() < 8) {
             Note("resize with bitmaps running out");
@@ -500,7 +503,7 @@ private:
     // runs over the main window.
     void ChangeWindowInsideLoop(const std::string& loop)
     {
-        HWND window = mainWindow;
+        HWND window = TestShell().mainWindow;
         if (window == nullptr) {
             return;
         }
@@ -533,7 +536,7 @@ private:
                 busy_ = false;
             }
         });
-        app_.driver.ChooseMenuItem(mainWindow, command);
+        app_.driver.ChooseMenuItem(TestShell().mainWindow, command);
     }
 
     // The user's turn in a dialog: a few steps, then OK or Cancel.

@@ -39,7 +39,7 @@ void BankIntoPlayerGoal(HeadlessBackend& backend)
 
 UINT SoundItemState()
 {
-    return GetMenuState(GetMenu(mainWindow), IDM_SOUND, MF_BYCOMMAND);
+    return GetMenuState(GetMenu(TestShell().mainWindow), IDM_SOUND, MF_BYCOMMAND);
 }
 
 TEST(SoundEffectsTest, RecordedDevicePlaysOneContactSoundPerSubStepAndEveryGoal)
@@ -145,9 +145,9 @@ TEST(SoundEffectsTest, SoundIsSettledAfterTheFirstFrameAndBeforeTheFirstTickOrMe
         UINT shown = 0;
         app.At(0, [&] {
             before = SoundItemState();
-            app.driver.OpenMenu(mainWindow);
+            app.driver.OpenMenu(TestShell().mainWindow);
             shown = SoundItemState();
-            app.driver.CloseMenu(mainWindow);
+            app.driver.CloseMenu(TestShell().mainWindow);
         });
         app.ExitAt(20);
         EXPECT_EQ(app.Run(), 0) << c.name;
@@ -192,7 +192,7 @@ TEST(SoundEffectsTest, UnusableSoundGreysTheItemAndKeepsTheGameSilent)
         EXPECT_EQ(app.Run(), 0) << c.name;
         EXPECT_EQ(itemState & (MF_CHECKED | MF_GRAYED), MF_GRAYED) << c.name;
         EXPECT_EQ(loaded, 0) << c.name;
-        EXPECT_EQ(soundOn, 0) << c.name;
+        EXPECT_EQ(TestShell().sound.on, 0) << c.name;
         EXPECT_TRUE(app.backend.sounds.empty()) << c.name;
         EXPECT_TRUE(app.backend.messageBoxes.empty()) << c.name;
         // The goal still counted: only the sound is missing.

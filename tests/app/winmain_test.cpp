@@ -70,10 +70,10 @@ TEST(WinMainTest, FirstStartWithoutSettingsUsesDefaultsAndWritesNothing)
     WindowView view{};
     std::vector<MenuItemView> menu;
     app.At(200, [&] {
-        GetClientRect(mainWindow, &client);
+        GetClientRect(TestShell().mainWindow, &client);
         table = *MainTable();
-        GetWindowView(mainWindow, &view);
-        menu = GetMenuView(GetMenu(mainWindow));
+        GetWindowView(TestShell().mainWindow, &view);
+        menu = GetMenuView(GetMenu(TestShell().mainWindow));
     });
     app.ExitAt(300);
 
@@ -89,15 +89,16 @@ TEST(WinMainTest, FirstStartWithoutSettingsUsesDefaultsAndWritesNothing)
     EXPECT_EQ(view.title, "Brisk!");
     EXPECT_EQ(view.className, "ZiroveWClass");
     EXPECT_NE(view.icon, nullptr);
-    EXPECT_EQ(computerOpponent.quickness, 50);
-    EXPECT_EQ(computerOpponent.aggression, 50);
-    EXPECT_EQ(soundOn, 0);
+    EXPECT_EQ(TestShell().computerOpponent.quickness, 50);
+    EXPECT_EQ(TestShell().computerOpponent.aggression, 50);
+    EXPECT_EQ(TestShell().sound.on, 0);
     ASSERT_EQ(menu.size(), 3u);
     ASSERT_EQ(menu[1].popup.size(), 5u);
     EXPECT_EQ(menu[1].popup[4].id, IDM_SOUND);
     EXPECT_FALSE(menu[1].popup[4].checked);
     EXPECT_FALSE(menu[1].popup[4].grayed);
-    EXPECT_EQ(0, std::memcmp(&colorScheme, &DefaultColorScheme, sizeof colorScheme));
+    EXPECT_EQ(0, std::memcmp(&TestShell().colorScheme, &DefaultColorScheme,
+                             sizeof TestShell().colorScheme));
     EXPECT_TRUE(app.backend.messageBoxes.empty());
     EXPECT_FALSE(app.driver.ConfigFileExists("zirove.ini"));
     AppScenario::ExpectNothingLeft();
@@ -123,16 +124,16 @@ TEST(WinMainTest, RemembersClientSizeAndOpponentSettings)
         AppScenario app;
         app.driver.WriteConfigFile("zirove.ini", std::string("[Zirove]\n") + c.settings);
         RECT client{};
-        app.At(20, [&] { GetClientRect(mainWindow, &client); });
+        app.At(20, [&] { GetClientRect(TestShell().mainWindow, &client); });
         app.ExitAt(30);
         EXPECT_EQ(app.Run(), 0) << c.name;
         EXPECT_EQ(client, (RECT{0, 0, c.width, c.height})) << c.name;
-        EXPECT_EQ(computerOpponent.quickness, c.quickness) << c.name;
-        EXPECT_EQ(computerOpponent.aggression, c.aggression) << c.name;
+        EXPECT_EQ(TestShell().computerOpponent.quickness, c.quickness) << c.name;
+        EXPECT_EQ(TestShell().computerOpponent.aggression, c.aggression) << c.name;
         // Nothing the program read is written back.
         EXPECT_EQ(app.Settings(), std::string("[Zirove]\n") + c.settings) << c.name;
-        SetOppQuickness(&computerOpponent, 50);
-        SetOppAggression(&computerOpponent, 50);
+        SetOppQuickness(&TestShell().computerOpponent, 50);
+        SetOppAggression(&TestShell().computerOpponent, 50);
     }
 }
 
@@ -143,9 +144,9 @@ TEST(WinMainTest, MaximizeSettingIgnoresSizeAndRestoresToBuiltInSize)
                                "[Zirove]\nMaximize=1\nWindowWidth=500\nWindowHeight=400\n");
     RECT maximized{};
     RECT restored{};
-    app.At(20, [&] { GetClientRect(mainWindow, &maximized); });
-    app.At(30, [&] { app.backend.Restore(mainWindow); });
-    app.At(40, [&] { GetClientRect(mainWindow, &restored); });
+    app.At(20, [&] { GetClientRect(TestShell().mainWindow, &maximized); });
+    app.At(30, [&] { app.backend.Restore(TestShell().mainWindow); });
+    app.At(40, [&] { GetClientRect(TestShell().mainWindow, &restored); });
     app.ExitAt(50);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(maximized.right, app.backend.screenWidth);
@@ -219,7 +220,7 @@ TEST(WinMainTest, HostileSettingsFilesStartWithDefaultsAndStayUnchanged)
         RECT client{};
         int pointsToWin = -1;
         app.At(20, [&] {
-            GetClientRect(mainWindow, &client);
+            GetClientRect(TestShell().mainWindow, &client);
             pointsToWin = MainTable()->match.pointsToWin;
         });
         app.ExitAt(30);
@@ -268,7 +269,7 @@ TEST(WinMainTest, ASecondCopyUsesTheFirstCopysClassesAndSkipsTheProcessorTest)
     app.backend.winFlags = WF_PMODE | WF_CPU286;
     app.driver.WriteConfigFile("zirove.ini", "[Zirove]\nWindowWidth=320\n");
     RECT client{};
-    app.At(app.backend.now + 20, [&] { GetClientRect(mainWindow, &client); });
+    app.At(app.backend.now + 20, [&] { GetClientRect(TestShell().mainWindow, &client); });
     app.ExitAt(app.backend.now + 30);
     EXPECT_EQ(app.Run(FakeInstance(1)), 0);
     EXPECT_TRUE(app.backend.messageBoxes.empty());
@@ -312,9 +313,9 @@ TEST(WinMainTest, QuitMessageWhilePollingEndsAtOnce)
     EXPECT_EQ(MainTable()->match.puck.x, puckAtQuit.x);
     EXPECT_EQ(MainTable()->match.puck.y, puckAtQuit.y);
     EXPECT_LE(MainTable()->match.lastTickTime, 203u);
-    EXPECT_EQ(gameRunning, 1);
+    EXPECT_EQ(TestShell().gameRunning, 1);
     // The window still stands; closing it now releases everything.
-    DestroyWindow(mainWindow);
+    DestroyWindow(TestShell().mainWindow);
     AppScenario::ExpectNothingLeft();
 }
 
@@ -329,15 +330,16 @@ TEST(WinMainTest, LoopSleepsWhileTheMatchCannotAdvanceAndResumesWithoutAJump)
         std::function<void(AppScenario&)> leave;
     };
     const Case cases[] = {
-        {"menu", [](AppScenario& app) { app.driver.OpenMenu(mainWindow); },
-         [](AppScenario& app) { app.driver.CloseMenu(mainWindow); }},
+        {"menu", [](AppScenario& app) { app.driver.OpenMenu(TestShell().mainWindow); },
+         [](AppScenario& app) { app.driver.CloseMenu(TestShell().mainWindow); }},
         // The restored window waits for the player, who resumes with P.
-        {"minimised", [](AppScenario& app) { app.backend.Minimize(mainWindow); },
+        {"minimised", [](AppScenario& app) { app.backend.Minimize(TestShell().mainWindow); },
          [](AppScenario& app) {
-             app.backend.Restore(mainWindow);
-             app.driver.PressKey(mainWindow, 'P');
+             app.backend.Restore(TestShell().mainWindow);
+             app.driver.PressKey(TestShell().mainWindow, 'P');
          }},
-        {"dialog", [](AppScenario& app) { app.driver.ChooseMenuItem(mainWindow, IDM_OPPONENT); },
+        {"dialog",
+         [](AppScenario& app) { app.driver.ChooseMenuItem(TestShell().mainWindow, IDM_OPPONENT); },
          [](AppScenario& app) { InputKey(app.backend.dialogsShown.back(), VK_ESCAPE); }},
     };
     for (const Case& c : cases) {
@@ -385,7 +387,7 @@ TEST(WinMainTest, LoopSleepsWhileTheMatchCannotAdvanceAndResumesWithoutAJump)
 TEST(WinMainTest, LoopSleepsWhileTheMatchStandsAtRestAndTheFirstMovePlaysAtOnce)
 {
     AppScenario app;
-    app.At(50, [&] { app.driver.Click(mainWindow, 150, 150); });
+    app.At(50, [&] { app.driver.Click(TestShell().mainWindow, 150, 150); });
     // Time for the opponent to settle, whatever an earlier match left it doing.
     DWORD tickSettled = 0;
     Body paddleAsleep{};
@@ -400,8 +402,8 @@ TEST(WinMainTest, LoopSleepsWhileTheMatchStandsAtRestAndTheFirstMovePlaysAtOnce)
         waitsAsleep = app.backend.waits;
         tickAsleep = MainTable()->match.lastTickTime;
         paddleAsleep = MainTable()->match.playerPaddle;
-        randomAsleep = computerOpponent.randomState;
-        app.driver.MoveMouse(mainWindow, 150, 140);
+        randomAsleep = TestShell().computerOpponent.randomState;
+        app.driver.MoveMouse(TestShell().mainWindow, 150, 140);
     });
     std::optional<Match> firstTick;
     app.Every(12000, 1, [&] {
@@ -416,7 +418,7 @@ TEST(WinMainTest, LoopSleepsWhileTheMatchStandsAtRestAndTheFirstMovePlaysAtOnce)
 
     EXPECT_EQ(waitsAsleep, 1);  // the scripted look at 2,000, then nothing until 12,000
     EXPECT_EQ(tickAsleep, tickSettled);
-    EXPECT_EQ(randomAsleep, computerOpponent.randomState);
+    EXPECT_EQ(randomAsleep, TestShell().computerOpponent.randomState);
     ASSERT_TRUE(firstTick.has_value());
     EXPECT_EQ(firstTick->lastTickTime, 12000u);  // at once
     EXPECT_EQ(firstTick->tickElapsedMs, 5);

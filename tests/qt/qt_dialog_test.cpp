@@ -4,7 +4,6 @@
 #include "qt_test_support.h"
 
 #include "app/app.h"
-#include "app/dialogs_internal.h"
 #include "colors/color_scheme.h"
 #include "opponent/opponent.h"
 #include "platform/qt/qt_dialog.h"
@@ -806,6 +805,9 @@ TEST_F(QtDialogTest, DialogEndsAtOnceWhenInputEndsItWithNothingElsePending)
 // its text whole.
 TEST_F(QtDialogTest, GameDialogsPlaceTheirControlsAndShowTheirTextsWhole)
 {
+    // The dialogs alone, without the program: they keep their state in a shell of the test's.
+    Shell shell;
+    const ShellInUse inUse(&shell);
     SetResourceScript(BriskResources());
     SetUntitledCaption("Brisk!");
     struct Case {
@@ -880,13 +882,15 @@ TEST_F(QtDialogTest, GameDialogsPlaceTheirControlsAndShowTheirTextsWhole)
             }
             if (std::string(c.name) == "OpponentBox") {
                 EXPECT_EQ(Control<QLineEdit>(IDC_QUICKNESS)->text(),
-                          QString::number(computerOpponent.quickness));
+                          QString::number(CurrentShell()->computerOpponent.quickness));
                 EXPECT_EQ(Control<QLineEdit>(IDC_AGGRESSIVENESS)->text(),
-                          QString::number(computerOpponent.aggression));
+                          QString::number(CurrentShell()->computerOpponent.aggression));
             }
             if (std::string(c.name) == "AngleBox") {
-                EXPECT_EQ(Control<QLineEdit>(IDC_ANGLE_EDIT)->text(), QString::number(dialogAngle));
-                EXPECT_EQ(Control<QScrollBar>(IDC_ANGLE_SCROLL)->value(), dialogAngle);
+                EXPECT_EQ(Control<QLineEdit>(IDC_ANGLE_EDIT)->text(),
+                          QString::number(CurrentShell()->angleDialog.angle));
+                EXPECT_EQ(Control<QScrollBar>(IDC_ANGLE_SCROLL)->value(),
+                          CurrentShell()->angleDialog.angle);
                 EXPECT_EQ(Control<QScrollBar>(IDC_ANGLE_SCROLL)->maximum(), 90);
             }
         });
@@ -945,7 +949,7 @@ protected:
                 if (auto* dialog = dynamic_cast<DialogMirror*>(QApplication::activeModalWidget())) {
                     EndDialog(dialog->Dialog(), 0);
                 }
-                InputMenuCommand(mainWindow, IDM_EXIT);
+                InputMenuCommand(CurrentShell()->mainWindow, IDM_EXIT);
             },
             10000);
         static char instance;
@@ -957,7 +961,7 @@ protected:
 
     bool ProgramUp() const
     {
-        QMainWindow* shown = backend->TopLevelWidget(mainWindow);
+        QMainWindow* shown = backend->TopLevelWidget(CurrentShell()->mainWindow);
         return MainTable() != nullptr && shown != nullptr && shown->isVisible() &&
                QApplication::activeWindow() == shown;
     }
@@ -965,7 +969,8 @@ protected:
     // Chooses a menu item the way a mouse user does.
     void Choose(const QString& text) const
     {
-        for (QAction* bar : backend->TopLevelWidget(mainWindow)->menuBar()->actions()) {
+        for (QAction* bar :
+             backend->TopLevelWidget(CurrentShell()->mainWindow)->menuBar()->actions()) {
             for (QAction* item :
                  bar->menu() != nullptr ? bar->menu()->actions() : QList<QAction*>{}) {
                 if (item->text() == text) {
@@ -1025,7 +1030,7 @@ TEST_F(QtProgramDialogTest, ViewAngleDialogPreviewsAndTheTableIsRebuiltAtTheChos
     const auto edit = [] { return ControlOf<QLineEdit>(IDC_ANGLE_EDIT); };
     const auto bar = [] { return ControlOf<QScrollBar>(IDC_ANGLE_SCROLL); };
     const auto previewShown = [preview](int angle) {
-        return OpenDialog() != nullptr && previewBuiltAngle == angle &&
+        return OpenDialog() != nullptr && CurrentShell()->angleDialog.previewBuiltAngle == angle &&
                ShowsPixels(preview(), GetDlgItem(OpenDialog()->Dialog(), IDC_ANGLE_PREVIEW));
     };
     UserScript user;
@@ -1040,7 +1045,7 @@ TEST_F(QtProgramDialogTest, ViewAngleDialogPreviewsAndTheTableIsRebuiltAtTheChos
                   EXPECT_EQ(bar()->value(), 30);
                   QTest::mouseClick(bar(), Qt::LeftButton, Qt::NoModifier,
                                     ScrollPart(bar(), QStyle::SC_ScrollBarAddLine).center());
-                  EXPECT_EQ(dialogAngle, 31);
+                  EXPECT_EQ(CurrentShell()->angleDialog.angle, 31);
                   EXPECT_EQ(edit()->text(), QString("31"));
               })
         .When([&] { return previewShown(31); },
@@ -1048,7 +1053,7 @@ TEST_F(QtProgramDialogTest, ViewAngleDialogPreviewsAndTheTableIsRebuiltAtTheChos
                   EXPECT_NE(preview()->grab().toImage(), first);
                   edit()->selectAll();
                   QTest::keyClicks(edit(), "45");
-                  EXPECT_EQ(dialogAngle, 45);
+                  EXPECT_EQ(CurrentShell()->angleDialog.angle, 45);
                   EXPECT_EQ(bar()->value(), 45);
                   // Drag the thumb a few values to the right.
                   const QRect thumb = ScrollPart(bar(), QStyle::SC_ScrollBarSlider);
@@ -1060,7 +1065,7 @@ TEST_F(QtProgramDialogTest, ViewAngleDialogPreviewsAndTheTableIsRebuiltAtTheChos
                                    Qt::LeftButton, Qt::NoModifier);
                   QApplication::sendEvent(bar(), &move);
                   QTest::mouseRelease(bar(), Qt::LeftButton, Qt::NoModifier, at);
-                  chosen = dialogAngle;
+                  chosen = CurrentShell()->angleDialog.angle;
                   EXPECT_GT(chosen, 45);
                   EXPECT_LE(chosen, 90);
                   EXPECT_EQ(edit()->text(), QString::number(chosen));
@@ -1072,7 +1077,7 @@ TEST_F(QtProgramDialogTest, ViewAngleDialogPreviewsAndTheTableIsRebuiltAtTheChos
               [&] {
                   EXPECT_EQ(Setting("TableAngle"), std::to_string(chosen));
                   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-                  InputMenuCommand(mainWindow, IDM_EXIT);
+                  InputMenuCommand(CurrentShell()->mainWindow, IDM_EXIT);
               });
     EXPECT_EQ(RunProgram(user), 0);
 }
@@ -1085,7 +1090,8 @@ TEST_F(QtProgramDialogTest, ColorsDialogByKeyboardAppliesTheMonochromeScheme)
     UserScript user;
     user.When([this] { return ProgramUp(); },
               [this] {
-                  QTest::keyClick(backend->TopLevelWidget(mainWindow), Qt::Key_O, Qt::AltModifier);
+                  QTest::keyClick(backend->TopLevelWidget(CurrentShell()->mainWindow), Qt::Key_O,
+                                  Qt::AltModifier);
               })
         .When(
             [] {
@@ -1113,7 +1119,7 @@ TEST_F(QtProgramDialogTest, ColorsDialogByKeyboardAppliesTheMonochromeScheme)
                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
               })
         .When([] { return QApplication::activeModalWidget() == nullptr; },
-              [] { InputMenuCommand(mainWindow, IDM_EXIT); });
+              [] { InputMenuCommand(CurrentShell()->mainWindow, IDM_EXIT); });
     EXPECT_EQ(RunProgram(user), 0);
 }
 
@@ -1154,11 +1160,11 @@ TEST_F(QtProgramDialogTest, OpponentDialogRefusesOutOfRangeOverItselfThenTakesTh
               })
         .When([] { return QApplication::activeModalWidget() == nullptr; },
               [] {
-                  EXPECT_EQ(computerOpponent.quickness, 100);
-                  EXPECT_EQ(computerOpponent.aggression, 1);
+                  EXPECT_EQ(CurrentShell()->computerOpponent.quickness, 100);
+                  EXPECT_EQ(CurrentShell()->computerOpponent.aggression, 1);
                   EXPECT_EQ(Setting("OppQuickness"), "100");
                   EXPECT_EQ(Setting("OppAggression"), "1");
-                  InputMenuCommand(mainWindow, IDM_EXIT);
+                  InputMenuCommand(CurrentShell()->mainWindow, IDM_EXIT);
               });
     EXPECT_EQ(RunProgram(user), 0);
 }

@@ -1,4 +1,4 @@
-// Building a GameTable: the fresh record, the per-table settings, preview tables, the failures
+// Building a GameTable: the fresh record, the points to win, preview tables, the failures
 // at the frame and background surfaces and at zero sizes, and that destruction releases all.
 #include "render/render.h"
 
@@ -92,17 +92,12 @@ TEST_F(GameTableTest, CentreColumnIsHalfTheWidthTruncated)
     DestroyGameTable(&table);
 }
 
-TEST_F(GameTableTest, PerTableSettingsAreReadAtEveryBuild)
+TEST_F(GameTableTest, PointsToWinIsTheDefaultWhateverTheSettingsSay)
 {
-    driver.WriteConfigFile("zirove.ini", "[Zirove]\nPointsToWin=5\nTimeIncrement=3\n");
+    // The shell reads the player's own; a table is built with the rule's default.
+    driver.WriteConfigFile("zirove.ini", "[Zirove]\nPointsToWin=5\n");
     BuildGameTable(dc, 300, 300, 30, Distance, TableKind::Main, &scheme, &table);
-    EXPECT_EQ(table.match.pointsToWin, 5);
-    DestroyGameTable(&table);
-
-    // An edit while the program runs counts from the next build, preview tables included.
-    driver.WriteConfigFile("zirove.ini", "[Zirove]\nPointsToWin=7\n");
-    BuildGameTable(dc, 200, 100, 60, Distance, TableKind::Preview, &scheme, &table);
-    EXPECT_EQ(table.match.pointsToWin, 7);
+    EXPECT_EQ(table.match.pointsToWin, DefaultPointsToWin);
     DestroyGameTable(&table);
 }
 
