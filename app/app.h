@@ -125,6 +125,9 @@ struct Shell {
     AngleDialogState angleDialog;
     SpeedDialogState speedDialog;
     ColorsDialogState colorsDialog;
+    // The settings side's memory of this run: the size write waiting for its interval and
+    // whether a failed write was told.
+    SettingsWriter settingsWriter;
 };
 
 // The shell the running program uses; null when none. The window, dialog and control

@@ -142,7 +142,7 @@ void DestroyMainWindow(Shell& shell, HWND hwnd)
         SendMessage(hwnd, WM_LBUTTONDOWN, 0, 0);
     }
     shell.gameRunning = false;
-    FlushWindowSize();
+    FlushWindowSize(&shell.settingsWriter);
     if (shell.helpOpened) {
         WinHelp(hwnd, "ZIROVE.HLP", HELP_QUIT, 0);
     }
@@ -265,7 +265,8 @@ void RebuildTable(Shell& shell, HWND hwnd, WPARAM kind, LPARAM lParam)
 
     if (!forced && SizeIsStored(shell, hwnd, kind)) {
         // A window manager may not keep to the smallest size; the file does.
-        WriteWindowSize(hwnd, kind == SIZE_MAXIMIZED,
+        WriteWindowSize(&shell.settingsWriter, hwnd,
+                        kind == SIZE_MAXIMIZED ? WindowState::Maximized : WindowState::Normal,
                         std::max(StoredWindowSize(shell, shell.clientWidth), MinStoredWidth),
                         std::max(StoredWindowSize(shell, shell.clientHeight), MinStoredHeight));
     }
@@ -274,7 +275,7 @@ void RebuildTable(Shell& shell, HWND hwnd, WPARAM kind, LPARAM lParam)
 void TellSettingsFailure(Shell& shell)
 {
     char text[800];
-    if (!TakeSettingsFailureText(text, sizeof text)) {
+    if (!TakeSettingsFailureText(&shell.settingsWriter, text, sizeof text)) {
         return;
     }
     if (!IsWindow(shell.mainWindow)) {
@@ -323,7 +324,7 @@ bool RunWindowMessage(Shell& shell, HWND hwnd, UINT message, WPARAM wParam, LPAR
             // The process ends without a destruction: the size still waiting is all there is
             // to keep.
             if (wParam != FALSE) {
-                FlushWindowSize();
+                FlushWindowSize(&shell.settingsWriter);
             }
             return true;
         case WM_SIZE:

@@ -156,7 +156,6 @@ int RunShell(Shell* shell, HINSTANCE instance, HINSTANCE prevInstance, int cmdSh
     // Each copy of the program starts from its own fresh state.
     *shell = Shell{};
     shell->appInstance = instance;
-    ResetSettingsState();
     const ShellInUse inUse(shell);
 
     if (prevInstance == nullptr) {

@@ -11,8 +11,8 @@
 # and the mouse sweeps the player's half so the paddle keeps striking the puck.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# shellcheck source=../scripts/xvfb.sh
-. scripts/xvfb.sh
+# shellcheck source=../tests/e2e/lib.sh
+. tests/e2e/lib.sh
 
 build=${1:-build-bench}
 seconds=${PLAY_SECONDS:-20}
@@ -24,22 +24,15 @@ fi
 cmake --build "$build" --target brisk_tickprobe -j2 >/dev/null
 probe="$build/tools/tickprobe/brisk_tickprobe"
 
-work=$(mktemp -d /tmp/brisk-play-bench-XXXXXX)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# A folder of its own ($tmp) and the teardown at exit: the program and Xvfb ended, $tmp removed.
+begin_script play-bench
 
-start_xvfb 1280x1024 "$work" || { echo "Xvfb did not start" >&2; exit 1; }
+start_xvfb 1280x1024 "$tmp" || { echo "Xvfb did not start" >&2; exit 1; }
 
 # A settings directory of its own: the default 300 x 300 window, nothing of the user's touched.
-export XDG_CONFIG_HOME="$work/config"
+export XDG_CONFIG_HOME="$tmp/config"
 mkdir -p "$XDG_CONFIG_HOME"
-"$probe" >"$work/ticks.txt" 2>"$work/game.log" &
+"$probe" >"$tmp/ticks.txt" 2>"$tmp/game.log" &
 game_pid=$!
 
 window=$(xdotool search --sync --name '^Brisk!$' | head -1)
@@ -85,7 +78,7 @@ wait "$game_pid" && code=0 || code=$?
 game_pid=""
 echo "exit code: $code"
 
-python3 - "$work/ticks.txt" "$start_ns" "$end_ns" "$start_cpu" "$end_cpu" "$(getconf CLK_TCK)" <<'PY'
+python3 - "$tmp/ticks.txt" "$start_ns" "$end_ns" "$start_cpu" "$end_cpu" "$(getconf CLK_TCK)" <<'PY'
 import sys
 path, start, end, cpu0, cpu1, hz = sys.argv[1], *map(int, sys.argv[2:])
 ticks = []

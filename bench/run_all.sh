@@ -16,8 +16,8 @@
 #   peak memory        the real program's largest resident size while playing at 1920 x 1080
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# shellcheck source=../scripts/xvfb.sh
-. scripts/xvfb.sh
+# shellcheck source=../tests/e2e/lib.sh
+. tests/e2e/lib.sh
 
 build=${1:-build-rel}
 starts=${BENCH_STARTS:-15}
@@ -29,26 +29,19 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISK_QT=ON -DBRISK
 cmake --build "$build" -j2 --target sim_bench render_bench brisk brisk_frameprobe \
   brisk_tickprobe >/dev/null
 
-work=$(mktemp -d /tmp/brisk-bench-XXXXXX)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# A folder of its own ($tmp) and the teardown at exit: the program and Xvfb ended, $tmp removed.
+begin_script bench
 
 echo "benchmarks: simulation" >&2
 "$build/bench/sim_bench" --benchmark_filter='BM_RallyTick|BM_PinnedPuckTick' \
-  --benchmark_format=json >"$work/sim.json" 2>/dev/null
+  --benchmark_format=json >"$tmp/sim.json" 2>/dev/null
 echo "benchmarks: rendering" >&2
 "$build/bench/render_bench" --benchmark_filter='BM_DrawingPass|BM_BuildGameTable' \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-  --benchmark_format=json >"$work/render.json" 2>/dev/null
+  --benchmark_format=json >"$tmp/render.json" 2>/dev/null
 
 echo "benchmarks: the command line and a start with no display, $starts runs each" >&2
-python3 - "$build/brisk" "$starts" >"$work/cli.txt" <<'PY'
+python3 - "$build/brisk" "$starts" >"$tmp/cli.txt" <<'PY'
 import os, subprocess, sys, time
 program, runs = sys.argv[1], int(sys.argv[2])
 env = {k: v for k, v in os.environ.items()
@@ -65,14 +58,14 @@ for args in (["--version"], []):
 PY
 
 # The real program on a screen large enough for a 1920 x 1080 client area.
-start_xvfb 2560x1440 "$work" || { echo "Xvfb did not start" >&2; exit 1; }
+start_xvfb 2560x1440 "$tmp" || { echo "Xvfb did not start" >&2; exit 1; }
 
 echo "benchmarks: first frame, $starts starts" >&2
-: >"$work/starts.txt"
+: >"$tmp/starts.txt"
 for i in $(seq "$starts"); do
-  export XDG_CONFIG_HOME="$work/config-start-$i"
+  export XDG_CONFIG_HOME="$tmp/config-start-$i"
   mkdir -p "$XDG_CONFIG_HOME"
-  python3 - "$build/tools/frameprobe/brisk_frameprobe" >>"$work/starts.txt" <<'PY'
+  python3 - "$build/tools/frameprobe/brisk_frameprobe" >>"$tmp/starts.txt" <<'PY'
 import subprocess, sys, time
 start = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
 done = subprocess.run([sys.argv[1]], capture_output=True, text=True, timeout=30)
@@ -87,10 +80,10 @@ PY
 done
 
 echo "benchmarks: peak memory at 1920 x 1080, $memory_seconds s of play" >&2
-export XDG_CONFIG_HOME="$work/config-memory"
+export XDG_CONFIG_HOME="$tmp/config-memory"
 mkdir -p "$XDG_CONFIG_HOME/brisk"
 printf '[Zirove]\nWindowWidth=1920\nWindowHeight=1080\n' >"$XDG_CONFIG_HOME/brisk/zirove.ini"
-"$build/brisk" >/dev/null 2>"$work/memory-game.log" &
+"$build/brisk" >/dev/null 2>"$tmp/memory-game.log" &
 game_pid=$!
 window=$(xdotool search --sync --name '^Brisk!$' | head -1)
 xdotool windowmove "$window" 0 0
@@ -113,10 +106,10 @@ game_pid=""
 stop_xvfb
 
 echo "benchmarks: 20 s of play (bench/play_bench.sh)" >&2
-bench/play_bench.sh "$build" >"$work/play.txt"
+bench/play_bench.sh "$build" >"$tmp/play.txt"
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
-python3 - "$work" "$peak_kb" "$client" "$load_before" "$load_after" <<'PY'
+python3 - "$tmp" "$peak_kb" "$client" "$load_before" "$load_after" <<'PY'
 import json, statistics, subprocess, sys
 work, peak_kb, client, load_before, load_after = sys.argv[1:]
 

@@ -7,9 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The folders clang-tidy holds to its checks; a folder joins the list once it is clean. Still
-# to come: settings (the window-size writer's state).
-tidy_folders=(sim opponent render colors app)
+# The folders clang-tidy holds to its checks: every folder of the game.
+tidy_folders=(sim opponent render colors settings app)
 if [ $# -gt 0 ]; then
   tidy_folders=("$@")
 fi

@@ -9,43 +9,32 @@
 
 namespace {
 
-constexpr UINT_PTR SizeWriteTimer = 0x5A;
-
-// The size keys of the latest resize not yet on disk.
-struct PendingSize {
-    bool waiting = false;
-    bool maximized = false;
-    int width = 0;
-    int height = 0;
-    // Set when a resize to a normal size waits, so that a maximize after it keeps that size.
-    bool hasSize = false;
-};
-
-PendingSize pendingSize;
-HWND sizeOwner = nullptr;
-bool timerRunning = false;
-bool sizeWritten = false;  // lastSizeWrite holds the time of the last replacement
-DWORD lastSizeWrite = 0;
-bool failureTold = false;
-
-void WritePendingSize()
+void WriteWaitingSize(SettingsWriter* writer)
 {
+    const SettingsWriter::WaitingSize& size = writer->size;
     char width[16];
     char height[16];
-    std::snprintf(width, sizeof width, "%d", pendingSize.width);
-    std::snprintf(height, sizeof height, "%d", pendingSize.height);
+    std::snprintf(width, sizeof width, "%d", size.width);
+    std::snprintf(height, sizeof height, "%d", size.height);
     const char* keys[] = {"Maximize", "WindowWidth", "WindowHeight"};
-    const char* values[] = {pendingSize.maximized ? "1" : "0", width, height};
-    WritePrivateProfileKeys(SettingsSection, keys, values, pendingSize.hasSize ? 3 : 1,
-                            SettingsFile);
-    pendingSize = PendingSize{};
-    sizeWritten = true;
-    lastSizeWrite = timeGetTime();
+    const char* values[] = {size.state == WindowState::Maximized ? "1" : "0", width, height};
+    WritePrivateProfileKeys(SettingsSection, keys, values, size.hasSize ? 3 : 1, SettingsFile);
+    writer->size = SettingsWriter::WaitingSize{};
+    writer->sizeWritten = true;
+    writer->lastSizeWrite = timeGetTime();
 }
 
-void SizeTimerProc(HWND, UINT, UINT_PTR, DWORD)
+// The size timer's id is its writer's address: a timer procedure has no other way back to the
+// record it serves, and a window's timer ids are its own to choose.
+UINT_PTR SizeTimerId(SettingsWriter* writer)
 {
-    FlushWindowSize();
+    return reinterpret_cast<UINT_PTR>(writer);
+}
+
+void SizeTimerProc(HWND, UINT, UINT_PTR id, DWORD)
+{
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the id was made from this pointer.
+    FlushWindowSize(reinterpret_cast<SettingsWriter*>(id));
 }
 
 }  // namespace
@@ -86,61 +75,51 @@ void WriteIntSetting(const char* key, int value)
     WritePrivateProfileString(SettingsSection, key, text, SettingsFile);
 }
 
-void WriteWindowSize(HWND owner, bool maximized, int width, int height)
+void WriteWindowSize(SettingsWriter* writer, HWND owner, WindowState state, int width, int height)
 {
-    pendingSize.waiting = true;
-    pendingSize.maximized = maximized;
-    if (!maximized) {
-        pendingSize.width = width;
-        pendingSize.height = height;
-        pendingSize.hasSize = true;
+    SettingsWriter::WaitingSize& size = writer->size;
+    size.waiting = true;
+    size.state = state;
+    if (state == WindowState::Normal) {
+        size.width = width;
+        size.height = height;
+        size.hasSize = true;
     }
-    if (timerRunning) {
+    if (writer->timerOwner != nullptr) {
         return;  // the timer writes the latest size
     }
-    const DWORD sinceLast = timeGetTime() - lastSizeWrite;
-    if (!sizeWritten || sinceLast >= SizeWriteIntervalMs) {
-        WritePendingSize();
+    const DWORD sinceLast = timeGetTime() - writer->lastSizeWrite;
+    if (!writer->sizeWritten || sinceLast >= SizeWriteIntervalMs) {
+        WriteWaitingSize(writer);
         return;
     }
-    sizeOwner = owner;
-    timerRunning =
-        SetTimer(owner, SizeWriteTimer, SizeWriteIntervalMs - sinceLast, SizeTimerProc) != 0;
-    if (!timerRunning) {
-        WritePendingSize();
+    if (SetTimer(owner, SizeTimerId(writer), SizeWriteIntervalMs - sinceLast, SizeTimerProc) == 0) {
+        WriteWaitingSize(writer);
+        return;
     }
+    writer->timerOwner = owner;
 }
 
-void FlushWindowSize()
+void FlushWindowSize(SettingsWriter* writer)
 {
-    if (timerRunning) {
-        KillTimer(sizeOwner, SizeWriteTimer);
-        timerRunning = false;
-        sizeOwner = nullptr;
+    if (writer->timerOwner != nullptr) {
+        KillTimer(writer->timerOwner, SizeTimerId(writer));
+        writer->timerOwner = nullptr;
     }
-    if (pendingSize.waiting) {
-        WritePendingSize();
+    if (writer->size.waiting) {
+        WriteWaitingSize(writer);
     }
 }
 
-void ResetSettingsState()
-{
-    pendingSize = PendingSize{};
-    sizeOwner = nullptr;
-    timerRunning = false;
-    sizeWritten = false;
-    lastSizeWrite = 0;
-    failureTold = false;
-}
-
-bool TakeSettingsFailureText(char* text, std::size_t size)
+bool TakeSettingsFailureText(SettingsWriter* writer, char* text, std::size_t size)
 {
     char folder[512];
     char reason[256];
-    if (!TakeProfileWriteFailure(folder, sizeof folder, reason, sizeof reason) || failureTold) {
+    if (!TakeProfileWriteFailure(folder, sizeof folder, reason, sizeof reason) ||
+        writer->failureTold) {
         return false;
     }
-    failureTold = true;
+    writer->failureTold = true;
     if (folder[0] == '\0') {
         std::snprintf(text, size, "Brisk can't save its settings: %s.", reason);
     } else {

@@ -20,40 +20,22 @@
 # check lines give the figures. Everything else waits for its condition with a generous guard.
 set -uo pipefail
 
-if [ $# -lt 2 ]; then
-    echo "usage: $0 BRISK ARTIFACT-DIR" >&2
-    exit 2
-fi
-brisk=$(realpath "$1")
-artifacts=$(realpath -m "$2")
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=lib.sh
 . "$here/lib.sh"
 
+need_args 2 "BRISK ARTIFACT-DIR" "$@"
+brisk=$(realpath "$1")
+artifacts=$(realpath -m "$2")
 require_tools Xvfb openbox xdotool xprop xwininfo python3
+begin_script env
 
-tmp=$(mktemp -d /tmp/brisk-env-XXXXXX)
-work=""
-# shellcheck disable=SC2034  # set and read by scripts/xvfb.sh
-xvfb_pid=""
-game_pid=""
-stuck_pid=""
 exit_code=""
 window=""
 load=1000  # per mille: 1000 on an idle machine
 
-stop_processes() {
-    end_processes "$game_pid" "$stuck_pid"
-    game_pid=""
-    stuck_pid=""
-    stop_openbox
-    stop_xvfb
-}
-trap 'stop_processes; rm -rf "$tmp"' EXIT
-
 on_failure() {  # NAME DETAIL
-    mkdir -p "$artifacts/$scenario"
-    cp "$work/brisk.log" "$work/config/brisk/zirove.ini" "$artifacts/$scenario/" 2>/dev/null
+    keep_artifacts "$work/brisk.log" "$work/config/brisk/zirove.ini"
 }
 
 now_ms() {
@@ -67,10 +49,7 @@ scaled() {
 
 # begin NAME [openbox]: a display of its own (and openbox when asked) and a settings folder.
 begin() {
-    scenario=$1
-    work=$tmp/$scenario
-    rm -rf "${artifacts:?}/$scenario"
-    mkdir -p "$work/config/brisk"
+    begin_scenario "$1"
     if ! start_xvfb 1024x768 "$work"; then
         fail "Xvfb starts" "$(tail -n 3 "$work/xvfb.log")"
         return 1
@@ -83,9 +62,7 @@ begin() {
 
 # launch [ENV...]: the program on this scenario's display and settings; sets game_pid.
 launch() {
-    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/config" \
-        PULSE_SERVER=unix:/nonexistent/pulse "$@" "$brisk" >"$work/brisk.log" 2>&1 &
-    game_pid=$!
+    launch_brisk PULSE_SERVER=unix:/nonexistent/pulse "$@"
 }
 
 # main_window SECONDS: waits for the main window; sets window.
@@ -97,21 +74,7 @@ main_window() {
 
 # focus_main: gives the main window the keyboard (with or without a window manager).
 focus_main() {
-    eventually 10 eval 'xdotool windowactivate --sync "$window" ||
-                        xdotool windowfocus --sync "$window"' 2>/dev/null
-}
-
-# A popup menu is a window of its own, of the program's class, beside the main window.
-popup_open() {
-    [ "$(xdotool search --onlyvisible --class '^brisk$' 2>/dev/null | wc -l)" -ge 2 ]
-}
-
-# ended SECONDS: waits for the program to end; sets exit_code.
-ended() {
-    eventually "$1" eval '! kill -0 "$game_pid" 2>/dev/null' || return 1
-    wait "$game_pid"
-    exit_code=$?
-    game_pid=""
+    eventually give_keyboard "$window"
 }
 
 setting() {  # KEY
@@ -140,7 +103,7 @@ measure_load() {
 stuck_session_bus() {
     begin stuck-session-bus || return
     python3 "$here/stuck_socket.py" "$work/bus" >"$work/stuck.log" 2>&1 &
-    stuck_pid=$!
+    track_helper $!
     if ! eventually 30 grep -q ready "$work/stuck.log"; then
         fail "the stuck bus listens" "$(cat "$work/stuck.log")"
         return
@@ -174,7 +137,7 @@ stuck_session_bus() {
     check "with a stuck session bus Opponent Options opens" "not within 60 s" \
         eval 'sync_xdotool search --sync --onlyvisible --name "^Opponent Options\$" >/dev/null'
     kill -TERM "$game_pid"
-    ended 30
+    ended
 }
 
 # resize_then END: two resizes of the main window in quick succession (the second waits to be
@@ -200,7 +163,7 @@ resize_then() {
     else
         kill -"$end" "$game_pid"
     fi
-    if ! ended 30; then
+    if ! ended; then
         fail "the program ends" "still running 30 s later"
         return 1
     fi
@@ -268,7 +231,7 @@ close_under() {
         start=$(now_ms)
         xdotool windowclose "$window" 2>/dev/null
     fi
-    if ! ended 30; then
+    if ! ended; then
         fail "a $how close of the main window under \"$title\" ends the program" \
             "still running 30 s later"
         return
@@ -304,6 +267,7 @@ flood() {
     begin flood openbox || return
     # A file of the usual keys, so that the check at the end finds a file whatever the flood
     # happened to change.
+    mkdir -p "$work/config/brisk"
     printf '[Zirove]\nOppAggression=50\nOppQuickness=50\nTableAngle=30\n' \
         >"$work/config/brisk/zirove.ini"
     launch
@@ -390,7 +354,7 @@ EOF
     fi
     pass "the program survives the flood ($closes orderly ends by Exit or Close, openbox ended $wm_deaths times)"
     kill -TERM "$game_pid"
-    ended 30
+    ended
     check "after the flood SIGTERM ends it with exit code 0" "exit code $exit_code" \
         test "$exit_code" -eq 0
     # Whole: the section line, then only key=value lines of the program's keys, none twice.

@@ -12,40 +12,24 @@
 # ARTIFACT-DIR/<scenario>/. Waiting is done by polling, as in run.sh.
 set -uo pipefail
 
-if [ $# -lt 2 ]; then
-    echo "usage: $0 BRISK ARTIFACT-DIR" >&2
-    exit 2
-fi
-brisk=$(realpath "$1")
-artifacts=$(realpath -m "$2")
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 
+need_args 2 "BRISK ARTIFACT-DIR" "$@"
+brisk=$(realpath "$1")
+artifacts=$(realpath -m "$2")
 require_tools Xvfb openbox xdotool xprop xwininfo import convert
+begin_script hostile
 
 screen_w=1280
 screen_h=1024
-tmp=$(mktemp -d /tmp/brisk-hostile-XXXXXX)
-scenario_failed=0
-work=""
-xvfb_pid=""
-game_pid=""
 exit_code=""
 window=""
 shot=""
 seen=""
 
-stop_processes() {
-    end_processes "$game_pid"
-    game_pid=""
-    stop_openbox
-    stop_xvfb
-}
-trap 'stop_processes; rm -rf "$tmp"' EXIT
-
 # A failed check keeps a screenshot of the moment.
 on_failure() {  # NAME DETAIL
-    scenario_failed=1
     mkdir -p "$artifacts/$scenario"
     if [ -n "$xvfb_pid" ] && screenshot; then
         cp "$shot" "$artifacts/$scenario/$(printf '%02d' "$failed").png"
@@ -67,21 +51,13 @@ start_display() {
 # Starts a scenario: display and window manager, the settings directory (SETTINGS-TEXT as
 # zirove.ini when given) and the program; sets window to the program's main window.
 start_scenario() {  # NAME [SETTINGS-TEXT]
-    scenario=$1
-    scenario_failed=0
-    work=$tmp/$scenario
-    rm -rf "${artifacts:?}/$scenario"
-    mkdir -p "$work/config/brisk" "$work/home"
-    [ $# -ge 2 ] && printf '%s' "$2" >"$work/config/brisk/zirove.ini"
+    begin_scenario "$@"
     if ! start_display; then
         fail "Xvfb and openbox start" "$seen"
         return 1
     fi
-    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
-        "$brisk" >"$work/brisk.log" 2>&1 &
-    game_pid=$!
-    window=$(sync_xdotool search --sync --onlyvisible --name '^Brisk!$' 2>/dev/null | head -1)
-    if [ -z "$window" ]; then
+    launch_brisk HOME="$work/home"
+    if ! await_window; then
         fail "the window \"Brisk!\" appears" "none within $hang_guard s: $(tail -3 "$work/brisk.log")"
         return 1
     fi
@@ -90,8 +66,7 @@ start_scenario() {  # NAME [SETTINGS-TEXT]
 end_scenario() {
     stop_processes
     if [ "$scenario_failed" -ne 0 ]; then
-        mkdir -p "$artifacts/$scenario"
-        cp "$work/brisk.log" "$work/config/brisk/zirove.ini" "$artifacts/$scenario/" 2>/dev/null
+        keep_artifacts "$work/brisk.log" "$work/config/brisk/zirove.ini"
     fi
 }
 

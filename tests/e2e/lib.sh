@@ -1,15 +1,113 @@
 # shellcheck shell=bash
-# Sourced by the end-to-end scripts: counting checks, polling, and openbox on the display that
-# scripts/xvfb.sh started. Each check prints one line, "ok   LABEL: NAME" or
-# "FAIL LABEL: NAME (DETAIL)", where LABEL is the script's $scenario; summary prints
-# 'N passed, N failed'.
+# Sourced by the end-to-end scripts and the benchmarks that run the program: their usage check,
+# temporary folder, teardown and per-scenario folders, the program's start, counting checks,
+# polling, and openbox on the display that scripts/xvfb.sh started. Each check prints one line,
+# "ok   LABEL: NAME" or "FAIL LABEL: NAME (DETAIL)", where LABEL is the script's $scenario;
+# summary prints 'N passed, N failed'.
 # shellcheck source=../../scripts/xvfb.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
 passed=0
 failed=0
 scenario=""
+scenario_failed=0
 wm_pid=""
+game_pid=""
+xvfb_pid=""
+tmp=""
+work=""
+helper_pids=()
+
+# need_args COUNT USAGE ARG...: ends the script with its usage line (exit 2) when it was given
+# fewer than COUNT arguments.
+need_args() {
+    local count=$1 usage=$2
+    shift 2
+    if [ $# -lt "$count" ]; then
+        echo "usage: $0 $usage" >&2
+        exit 2
+    fi
+}
+
+# begin_script NAME: the script's temporary folder $tmp (/tmp/brisk-NAME-XXXXXX) and its
+# teardown at exit: stop_processes, then on_teardown when the script defines one, then $tmp
+# removed.
+begin_script() {
+    tmp=$(mktemp -d "/tmp/brisk-$1-XXXXXX")
+    trap teardown EXIT
+}
+
+teardown() {
+    stop_processes
+    if declare -F on_teardown >/dev/null; then on_teardown; fi
+    rm -rf "$tmp"
+}
+
+# track_helper PID: a process of the script's own (another program, a stuck server, a
+# recorder) that stop_processes ends with the program.
+track_helper() {
+    helper_pids+=("$1")
+}
+
+# stop_processes: ends the program ($game_pid), the tracked helpers, openbox and Xvfb, and
+# forgets them; between scenarios and at exit.
+stop_processes() {
+    end_processes "$game_pid" "${helper_pids[@]}"
+    game_pid=""
+    helper_pids=()
+    stop_openbox
+    stop_xvfb
+}
+
+# begin_scenario NAME [SETTINGS-TEXT]: scenario, and work ($tmp/NAME) with a home ($work/home)
+# and a configuration folder ($work/config) of its own; with SETTINGS-TEXT, the program's folder
+# in it holds that as zirove.ini, and otherwise it is left to the program to make. What an
+# earlier run kept of the scenario under $artifacts goes.
+begin_scenario() {
+    scenario=$1
+    scenario_failed=0
+    work=$tmp/$scenario
+    [ -z "${artifacts:-}" ] || rm -rf "${artifacts:?}/$scenario"
+    mkdir -p "$work/config" "$work/home"
+    if [ $# -ge 2 ]; then
+        mkdir -p "$work/config/brisk"
+        printf '%s' "$2" >"$work/config/brisk/zirove.ini"
+    fi
+}
+
+# keep_artifacts FILE...: copies those of the files that exist into the scenario's folder under
+# $artifacts.
+keep_artifacts() {
+    mkdir -p "$artifacts/$scenario"
+    cp "$@" "$artifacts/$scenario/" 2>/dev/null
+}
+
+# launch_brisk [VAR=VALUE...] [-- ARG...]: the program ($brisk) on $DISPLAY with the scenario's
+# configuration folder, the environment's VAR=VALUE settings and the arguments, its output added
+# to $work/brisk.log; sets game_pid. A Qt platform or Wayland session of the caller's must not
+# take it off the display.
+# shellcheck disable=SC2120  # both lists are optional
+launch_brisk() {
+    local assignments=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        assignments+=("$1")
+        shift
+    done
+    [ $# -eq 0 ] || shift
+    # shellcheck disable=SC2154  # the script sets brisk
+    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/config" "${assignments[@]}" \
+        "$brisk" "$@" >>"$work/brisk.log" 2>&1 &
+    game_pid=$!
+}
+
+# await_window [TITLE-PATTERN]: waits for the program's main window (the title '^Brisk!$'
+# unless told otherwise) for up to $hang_guard seconds; sets window, empty when none showed.
+# shellcheck disable=SC2120  # the title is optional
+await_window() {
+    window=$(sync_xdotool search --sync --onlyvisible --name "${1:-^Brisk!\$}" 2>/dev/null |
+        head -1)
+    [ -n "$window" ]
+}
 
 pass() {  # NAME
     echo "ok   $scenario: $1"
@@ -20,6 +118,8 @@ pass() {  # NAME
 fail() {  # NAME DETAIL
     echo "FAIL $scenario: $1 ($2)"
     failed=$((failed + 1))
+    # shellcheck disable=SC2034  # read by the scripts
+    scenario_failed=1
     if declare -F on_failure >/dev/null; then on_failure "$@"; fi
 }
 
@@ -142,8 +242,8 @@ end_processes() {
     local pid
     for pid in "$@"; do
         [ -n "$pid" ] || continue
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
     done
 }
 

@@ -12,40 +12,24 @@
 # condition.
 set -uo pipefail
 
-if [ $# -lt 2 ]; then
-    echo "usage: $0 BRISK ARTIFACT-DIR" >&2
-    exit 2
-fi
-brisk=$(realpath "$1")
-artifacts=$(realpath -m "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib.sh
 . "$here/lib.sh"
 
+need_args 2 "BRISK ARTIFACT-DIR" "$@"
+brisk=$(realpath "$1")
+artifacts=$(realpath -m "$2")
 require_tools Xvfb xdotool import convert compare xwininfo xmessage openbox
+begin_script player
 
-tmp=$(mktemp -d /tmp/brisk-player-XXXXXX)
-work=""
 window=""
-game_pid=""
-other_pid=""
 seen=""
-xvfb_pid=""
-
-stop_all() {
-    end_processes "$game_pid" "$other_pid"
-    game_pid=""
-    other_pid=""
-    stop_openbox
-    stop_xvfb
-}
-trap 'stop_all; rm -rf "$tmp"' EXIT
 
 on_failure() {  # NAME DETAIL
     mkdir -p "$artifacts/$scenario"
     [ -n "$xvfb_pid" ] && import -silent -window root "$artifacts/$scenario/failed-$failed.png" \
         2>/dev/null
-    cp "$work/brisk.log" "$artifacts/$scenario/" 2>/dev/null
+    keep_artifacts "$work/brisk.log"
 }
 
 keep() {  # FILE NAME: keeps a picture to look at
@@ -55,10 +39,7 @@ keep() {  # FILE NAME: keeps a picture to look at
 
 # start NAME [SETTINGS-TEXT]: a display with openbox, and the program with that settings file.
 start() {
-    scenario=$1
-    work=$tmp/$1
-    mkdir -p "$work/config/brisk"
-    [ $# -ge 2 ] && printf '%s' "$2" >"$work/config/brisk/zirove.ini"
+    begin_scenario "$@"
     start_xvfb 1280x1024 "$work" || { fail "Xvfb starts" "$(tail -3 "$work/xvfb.log")"; return 1; }
     start_openbox "$work" || { fail "openbox starts" "$(tail -3 "$work/openbox.log")"; return 1; }
     launch
@@ -66,18 +47,15 @@ start() {
 
 # launch: the program on the scenario's display; sets window.
 launch() {
-    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/config" "$brisk" \
-        >>"$work/brisk.log" 2>&1 &
-    game_pid=$!
-    window=$(sync_xdotool search --sync --onlyvisible --name '^Brisk!' 2>/dev/null | head -1)
-    [ -n "$window" ] || { fail "the window appears" "$(tail -3 "$work/brisk.log")"; return 1; }
+    launch_brisk
+    await_window '^Brisk!' || { fail "the window appears" "$(tail -3 "$work/brisk.log")"; return 1; }
     sync_xdotool windowmove --sync "$window" 0 0 2>/dev/null
     sync_xdotool windowactivate --sync "$window" 2>/dev/null
     eventually 10 window_geometry "$window"
 }
 
 finish() {
-    stop_all
+    stop_processes
     unset DISPLAY
 }
 
@@ -172,7 +150,7 @@ help_pauses() {
 alt_tab_pauses() {
     start alt-tab-pauses || return
     xmessage -geometry +800+600 "another program" >/dev/null 2>&1 &
-    other_pid=$!
+    track_helper $!
     sync_xdotool search --sync --onlyvisible --name '^xmessage$' >/dev/null 2>&1
     sync_xdotool windowactivate --sync "$window" 2>/dev/null
     strike || { fail "a strike sets the puck moving" "nothing moved"; return; }

@@ -31,26 +31,18 @@
 # a window at the screen's top-left corner, and a screen scaled to twice the size.
 set -uo pipefail
 
-if [ $# -lt 2 ]; then
-    echo "usage: $0 BRISK ARTIFACT-DIR [BRISK-SNAPSHOT]" >&2
-    exit 2
-fi
-brisk=$(realpath "$1")
-artifacts=$(realpath -m "$2")
-snapshot=${3:+$(realpath "$3")}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib.sh
 . "$here/lib.sh"
 
+need_args 2 "BRISK ARTIFACT-DIR [BRISK-SNAPSHOT]" "$@"
+brisk=$(realpath "$1")
+artifacts=$(realpath -m "$2")
+snapshot=${3:+$(realpath "$3")}
 require_tools Xvfb xdotool import convert compare xwininfo xprop xmessage openbox python3
+begin_script e2e
 
-tmp=$(mktemp -d /tmp/brisk-e2e-XXXXXX)
-scenario_failed=0
-work=""
 tag=""
-xvfb_pid=""
-game_pid=""
-other_pid=""
 with_wm=0          # set to 1 before start_scenario for a scenario under openbox
 program_env=()     # VAR=VALUE settings of the program's environment for the next scenario
 exit_code=""
@@ -63,18 +55,8 @@ client_w=0
 client_h=0
 menu_h=0
 
-stop_processes() {
-    end_processes "$game_pid" "$other_pid"
-    game_pid=""
-    other_pid=""
-    stop_openbox
-    stop_xvfb
-}
-trap 'stop_processes; rm -rf "$tmp"' EXIT
-
 # A failed check keeps a screenshot of the moment.
 on_failure() {  # NAME DETAIL
-    scenario_failed=1
     mkdir -p "$artifacts/$scenario"
     local name
     name=$(printf '%02d-%s' "$failed" "$(echo "$1" | tr -cs 'A-Za-z0-9' '-' | cut -c1-60)")
@@ -92,16 +74,8 @@ keep() {  # NAME
 # Starts a scenario: its display, its settings directory (with SETTINGS-TEXT as zirove.ini when
 # given) and the program; finds the window and its client area.
 start_scenario() {  # NAME [SETTINGS-TEXT]
-    scenario=$1
-    scenario_failed=0
-    work=$tmp/$scenario
+    begin_scenario "$@"
     tag="brisk-e2e-$$-$scenario"
-    rm -rf "${artifacts:?}/$scenario"
-    mkdir -p "$work/config" "$work/home"
-    if [ $# -ge 2 ]; then
-        mkdir -p "$work/config/brisk"
-        printf '%s' "$2" >"$work/config/brisk/zirove.ini"
-    fi
 
     if ! start_xvfb 1280x1024 "$work"; then
         fail "Xvfb starts" "no display number after $hang_guard s: $(tail -3 "$work/xvfb.log")"
@@ -112,13 +86,9 @@ start_scenario() {  # NAME [SETTINGS-TEXT]
         return 1
     fi
 
-    # The tag lets the end of the scenario find any process the program left behind. A Qt
-    # platform or Wayland session of the caller's must not take the program off this display.
-    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
-        BRISK_E2E_TAG="$tag" "${program_env[@]}" "$brisk" >"$work/brisk.log" 2>&1 &
-    game_pid=$!
-    window=$(sync_xdotool search --sync --onlyvisible --name '^Brisk!$' 2>/dev/null | head -1)
-    if [ -z "$window" ]; then
+    # The tag lets the end of the scenario find any process the program left behind.
+    launch_brisk HOME="$work/home" BRISK_E2E_TAG="$tag" "${program_env[@]}"
+    if ! await_window; then
         fail "the window \"Brisk!\" appears" "none within $hang_guard s: $(tail -3 "$work/brisk.log")"
         return 1
     fi
@@ -293,9 +263,7 @@ end_scenario() {
     with_wm=0
     program_env=()
     if [ "$scenario_failed" -ne 0 ]; then
-        mkdir -p "$artifacts/$scenario"
-        cp "$work/brisk.log" "$artifacts/$scenario/brisk.log" 2>/dev/null
-        cp "$work/config/brisk/zirove.ini" "$artifacts/$scenario/zirove.ini" 2>/dev/null
+        keep_artifacts "$work/brisk.log" "$work/config/brisk/zirove.ini"
     fi
     unset DISPLAY
 }
@@ -612,7 +580,7 @@ desktop_focus() {
     with_wm=1
     start_scenario desktop-focus || return
     xmessage -geometry +800+600 "another program" >/dev/null 2>&1 &
-    other_pid=$!
+    track_helper $!
     sync_xdotool search --sync --onlyvisible --name '^xmessage$' >/dev/null 2>&1
     sync_xdotool windowactivate --sync "$window" 2>/dev/null
     local name="a click takes mouse control: the cursor is hidden"

@@ -12,43 +12,28 @@
 # server cannot start on this machine at all, saying why.
 set -uo pipefail
 
-if [ $# -lt 3 ]; then
-    echo "usage: $0 BRISK SOUND-FIND ARTIFACT-DIR" >&2
-    exit 2
-fi
-brisk=$(realpath "$1")
-sound_find=$(realpath "$2")
-artifacts=$(realpath -m "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib.sh
 . "$here/lib.sh"
 # shellcheck source=pulse.sh
 . "$here/pulse.sh"
 
+need_args 3 "BRISK SOUND-FIND ARTIFACT-DIR" "$@"
+brisk=$(realpath "$1")
+sound_find=$(realpath "$2")
+artifacts=$(realpath -m "$3")
 require_tools Xvfb xdotool parec pactl python3
+begin_script sound
 
-tmp=$(mktemp -d /tmp/brisk-sound-XXXXXX)
-work=""
-# shellcheck disable=SC2034  # scripts/xvfb.sh sets and reads it
-xvfb_pid=""
-game_pid=""
-recorder_pid=""
-stuck_pid=""
 window=""
 seen=""
 
-stop_processes() {
-    end_processes "$game_pid" "$recorder_pid" "$stuck_pid"
-    game_pid=""
-    recorder_pid=""
-    stuck_pid=""
-    stop_xvfb
+on_teardown() {
+    stop_pulse "$tmp/server"
 }
-trap 'stop_processes; stop_pulse "$tmp/server"; rm -rf "$tmp"' EXIT
 
 on_failure() {
-    mkdir -p "$artifacts/$scenario"
-    cp "$work"/*.log "$work"/*.txt "$artifacts/$scenario/" 2>/dev/null
+    keep_artifacts "$work"/*.log "$work"/*.txt
 }
 
 # shellcheck disable=SC2154  # set by start_pulse
@@ -60,20 +45,15 @@ fi
 # Starts a scenario: its display, its settings (SETTINGS-TEXT as zirove.ini) and the program with
 # ARGS; sets window once it shows.
 start_game() {  # NAME SETTINGS-TEXT [ARG...]
-    scenario=$1
-    work=$tmp/$1
-    mkdir -p "$work/config/brisk"
-    printf '%s' "$2" >"$work/config/brisk/zirove.ini"
+    begin_scenario "$1" "$2"
     shift 2
     if ! start_xvfb 1280x1024 "$work"; then
         fail "Xvfb starts" "no display number after 30 s"
         return 1
     fi
     launched=$(date +%s%N)
-    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/config" \
-        "$brisk" "$@" >"$work/brisk.log" 2>&1 &
-    game_pid=$!
-    window=$(sync_xdotool search --sync --onlyvisible --name '^Brisk!$' 2>/dev/null | head -1)
+    launch_brisk -- "$@"
+    await_window
     shown_ms=$((($(date +%s%N) - launched) / 1000000))
     if [ -z "$window" ]; then
         fail "the window \"Brisk!\" appears" "none within 30 s: $(tail -3 "$work/brisk.log")"
@@ -88,7 +68,7 @@ end_game() {
 record() {
     parec -d brisk_null.monitor --rate=44100 --channels=1 --format=s16le --raw \
         --latency-msec=5 >"$work/recording.raw" 2>"$work/parec.log" &
-    recorder_pid=$!
+    track_helper $!
     eventually 20 test -s "$work/recording.raw"
 }
 
@@ -172,10 +152,6 @@ silent() {
     end_game
 }
 
-popup_open() {
-    [ "$(xdotool search --onlyvisible --class '^brisk$' 2>/dev/null | wc -l)" -ge 2 ]
-}
-
 # A socket that accepts every connection and never says a word.
 start_stuck_server() {  # PATH
     python3 -c '
@@ -186,7 +162,7 @@ held = []
 while True:
     held.append(s.accept()[0])
 ' "$1" &
-    stuck_pid=$!
+    track_helper $!
     eventually 10 test -S "$1"
 }
 

@@ -8,20 +8,12 @@
 # Prints one line per check and 'N passed, N failed'; exits non-zero on any failure.
 set -uo pipefail
 
-brisk=$(realpath "${1:?usage: start_test.sh BRISK}")
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
+need_args 1 BRISK "$@"
+brisk=$(realpath "$1")
 scenario=start
-tmp=$(mktemp -d /tmp/brisk-start-XXXXXX)
-xvfb_pid=""
-game_pid=""
-stop_processes() {
-    end_processes "$game_pid"
-    game_pid=""
-    stop_openbox
-    stop_xvfb
-}
-trap 'stop_processes; rm -rf "$tmp"' EXIT
+begin_script start
 
 # run_headless ARGS...: runs the program with no display at all and a home of its own; sets rc,
 # out and err. A run that hangs is ended after $hang_guard seconds (rc 124). How quickly it
