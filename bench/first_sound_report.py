@@ -1,9 +1,10 @@
 """One run's figures from brisk_tickprobe's report, for bench/first_sound_bench.sh.
 
-Prints: the first accepted tick's time after the program's start; the interval from the tick
-that played the first sound (the last tick accepted before it) to the next tick, or "-" when no
-sound was played; the 99th percentile and the longest interval between ticks with the puck in
-motion, or "-" when there were too few. All in milliseconds.
+Prints: the first tick's time after the program's start (its first physics step: a tick that
+runs; the game also accepts a tick where it only restarts its clock); the interval from the
+tick that played the first sound (the last step before it) to the next tick's step, or "-" when
+no sound was played; the 99th percentile and the longest interval between accepted ticks with
+the puck in motion, or "-" when there were too few. All in milliseconds.
 """
 import sys
 
@@ -12,6 +13,7 @@ def main(path):
     start = None
     ticks = []
     sounds = []
+    steps = []
     for line in open(path):
         f = line.split()
         if not f:
@@ -22,16 +24,18 @@ def main(path):
             ticks.append((int(f[1]), int(f[3])))
         elif f[0] == "sound":
             sounds.append(int(f[1]))
-    if start is None or not ticks:
+        elif f[0] == "step":
+            steps.append(int(f[1]))
+    if start is None or not steps:
         print("- - - -")
         return
-    first_tick = f"{(ticks[0][0] - start) / 1e6:.1f}"
+    first_tick = f"{(steps[0] - start) / 1e6:.1f}"
     sound_tick = "-"
     if sounds:
-        before = [i for i, t in enumerate(ticks) if t[0] <= sounds[0]]
-        if before and before[-1] + 1 < len(ticks):
+        before = [i for i, t in enumerate(steps) if t <= sounds[0]]
+        if before and before[-1] + 1 < len(steps):
             i = before[-1]
-            sound_tick = f"{(ticks[i + 1][0] - ticks[i][0]) / 1e6:.2f}"
+            sound_tick = f"{(steps[i + 1] - steps[i]) / 1e6:.2f}"
     moving = sorted(
         (b[0] - a[0]) / 1e6 for a, b in zip(ticks, ticks[1:]) if a[1] and b[1]
     )

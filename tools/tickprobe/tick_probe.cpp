@@ -1,9 +1,12 @@
 // Records every accepted tick of the running game (a monotonic time stamp, the interval the game
-// measured and whether the puck was moving), every sound it played and the moment the program
-// started, and prints them to standard output at exit. Linked with --wrap on AcceptTick and
-// sndPlaySound, so the game's calls reach this recorder first.
+// measured and whether the puck was moving), every physics step, every sound it played and the
+// moment the program started, and prints them to standard output at exit. Linked with --wrap on
+// AcceptTick, StepPhysics and sndPlaySound, so the game's calls reach this recorder first. A
+// tick is accepted also where the game only restarts its clock (a new game, the end of a pause);
+// a step is taken only in a tick that runs.
 #include "platform/platform.h"
 #include "sim/match.h"
+#include "sim/physics.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +17,8 @@
 // The wrapped symbol is AcceptTick's mangled name, so both ends are spelled out for the linker.
 extern "C" int __real__Z10AcceptTickP5Matchj(Match* match, std::uint32_t now);
 extern "C" BOOL __real__Z12sndPlaySoundPKvj(const void* sound, UINT flags);
+extern "C" void __real__Z11StepPhysicsP5MatchP4BodyPSt6vectorI11SoundEffectSaIS4_EE(
+    Match* match, Body* puck, SoundEvents* heard);
 
 namespace {
 
@@ -49,11 +54,24 @@ std::vector<std::int64_t>& SoundTimes()
     return *times;
 }
 
+std::vector<std::int64_t>& StepTimes()
+{
+    static std::vector<std::int64_t>* times = [] {
+        auto* t = new std::vector<std::int64_t>();
+        t->reserve(1 << 20);
+        return t;
+    }();
+    return *times;
+}
+
 void Report()
 {
     std::printf("start %lld\n", static_cast<long long>(startNs));
     for (std::int64_t at : SoundTimes()) {
         std::printf("sound %lld\n", static_cast<long long>(at));
+    }
+    for (std::int64_t at : StepTimes()) {
+        std::printf("step %lld\n", static_cast<long long>(at));
     }
     for (const TickSample& s : Samples()) {
         std::printf("tick %lld %u %d\n", static_cast<long long>(s.nanoseconds), s.elapsedMs,
@@ -76,11 +94,20 @@ extern "C" int __wrap__Z10AcceptTickP5Matchj(Match* match, std::uint32_t now)
     return elapsed;
 }
 
-// Stamped before the call: a sound's tick is the last tick accepted before it.
+// Stamped before the call: a sound's tick is the last step taken before it.
 extern "C" BOOL __wrap__Z12sndPlaySoundPKvj(const void* sound, UINT flags)
 {
     if (sound != nullptr && reportInstalled) {
         SoundTimes().push_back(NowNs());
     }
     return __real__Z12sndPlaySoundPKvj(sound, flags);
+}
+
+extern "C" void __wrap__Z11StepPhysicsP5MatchP4BodyPSt6vectorI11SoundEffectSaIS4_EE(
+    Match* match, Body* puck, SoundEvents* heard)
+{
+    if (reportInstalled) {
+        StepTimes().push_back(NowNs());
+    }
+    __real__Z11StepPhysicsP5MatchP4BodyPSt6vectorI11SoundEffectSaIS4_EE(match, puck, heard);
 }
