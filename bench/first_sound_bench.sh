@@ -34,7 +34,7 @@ require_tools Xvfb xdotool pactl python3
 
 begin_script first-sound
 on_teardown() {
-    stop_pulse "$tmp/server"
+    stop_pulse "$tmp/server" || true  # a server already gone fails its last kill
 }
 # shellcheck disable=SC2154  # set by start_pulse
 start_pulse "$tmp/server" || { echo "no sound server: $pulse_why" >&2; exit 1; }

@@ -370,7 +370,7 @@ WaveOutput* WaveDevice::Player()
                           : nullptr;
         player_.reset(create != nullptr ? create() : nullptr);
         loadFailed_ = !player_;
-        loaded_ = !loadFailed_;
+        loadedOn_ = loadFailed_ ? nullptr : QThread::currentThread();
         if (player_) {
             // Opening Qt Multimedia's connection to the server now spares the first sound.
             player_->DeviceCount();

@@ -74,9 +74,11 @@ public:
     // Why there is no device, in a few words; empty while there is one.
     std::string NoDeviceReason();
 
-    // For tests and measurements: whether the module is loaded, and a wait (at most timeoutMs)
-    // until the output's thread has done everything asked of it so far.
-    bool PlayerLoaded() const { return loaded_.load(); }
+    // For tests and measurements: whether the module is loaded and on which thread (null before),
+    // and a wait (at most timeoutMs) until the output's thread has done everything asked of it so
+    // far.
+    bool PlayerLoaded() const { return loadedOn_.load() != nullptr; }
+    QThread* PlayerThread() const { return loadedOn_.load(); }
     bool Settle(int timeoutMs);
 
 private:
@@ -112,5 +114,5 @@ private:
     // Only on the output's thread.
     std::unique_ptr<WaveOutput> player_;
     bool loadFailed_ = false;
-    std::atomic<bool> loaded_ = false;
+    std::atomic<QThread*> loadedOn_ = nullptr;
 };

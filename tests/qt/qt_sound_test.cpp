@@ -513,6 +513,9 @@ TEST_F(SoundServerTest, EachSoundIsHeardWhole)
         StartRecording(sound.name);
         ASSERT_TRUE(device.Play(sound.image, sound.size)) << sound.name;
         const wave_match::Recording rec = RecordedSound();
+        // The first sound loaded the module, on the output's thread: the caller's is the game's.
+        EXPECT_NE(device.PlayerThread(), nullptr) << sound.name;
+        EXPECT_NE(device.PlayerThread(), QThread::currentThread()) << sound.name;
         const std::vector<double> wave = wave_match::Upsampled(sound.image);
         const wave_match::Match heard = wave_match::MatchAt(rec, 0, wave);
         EXPECT_GE(heard.correlation, 0.9) << sound.name;
