@@ -67,7 +67,7 @@ struct LoadedSound {
 
 struct SoundState {
     bool on = false;       // the user's sound switch (the Sound menu item)
-    bool settled = false;  // the device was probed and the switch read for this window
+    bool settled = false;  // the device was asked for and the switch read for this window
     // In SoundEffect order: PaddleHit, WallHit, PuckGoal.
     LoadedSound sounds[3] = {
         {"PaddleHit", nullptr, nullptr},
@@ -241,9 +241,13 @@ UINT ColorChooserHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Probes the wave device and loads the three sounds; false when sound is not usable.
 bool LoadSoundEffects(Shell& shell);
 // Loads the sounds and sets up the Sound item and the switch from the setting, once per window:
-// not at its creation, where asking for the wave device could hold up the first frame, but at
-// the first tick, menu or command, whichever comes first (no sound plays before a tick).
+// at the first tick, menu or command, whichever comes first (no sound plays before a tick), so
+// that nothing of it delays the first frame. A wave device not known yet greys the item until
+// WaveDevicesChanged.
 void SettleSound(Shell& shell, HWND hwnd);
+// WM_DEVICECHANGE: a wave device that was not known when the sound was settled is taken now, the
+// item enabled and the switch set from the setting.
+void WaveDevicesChanged(Shell& shell, HWND hwnd);
 void ReleaseSoundEffects(Shell& shell);
 // The sound switch: menu command IDM_SOUND.
 void SwitchSound(Shell& shell);

@@ -367,6 +367,9 @@ LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_MENUSELECT:
             SelectMenu(shell, hwnd, lParam);
             return 0;
+        case WM_DEVICECHANGE:
+            WaveDevicesChanged(shell, hwnd);
+            return 0;
         case WM_MOUSEMOVE:
             if (shell.mouse.control) {
                 MapMouseToPaddle(shell, lParam);

@@ -1,5 +1,6 @@
-// The sound effects: probing the wave device, keeping the three recorded sounds locked while the
-// window lives, the user's sound switch, and playing an effect for the physics step.
+// The sound effects: asking for the wave device (and again when it is known late), keeping the
+// three recorded sounds locked while the window lives, the user's sound switch, and playing an
+// effect for the physics step.
 #include "app/app.h"
 #include "settings/settings.h"
 
@@ -14,6 +15,29 @@ void FreeSounds(SoundState& state)
         }
         sound.resource = nullptr;
         sound.image = nullptr;
+    }
+}
+
+bool SoundsLoaded(const SoundState& state)
+{
+    return state.sounds[0].image != nullptr;
+}
+
+// The Sound item and the switch from the wave device's count as it is now: greyed while there is
+// no usable device (none, or none known yet); enabled, and on when the setting says so, once
+// there is one.
+void TakeWaveDevice(Shell& shell, HWND hwnd)
+{
+    HMENU menu = GetMenu(hwnd);
+    if (!LoadSoundEffects(shell)) {
+        EnableMenuItem(menu, IDM_SOUND, MF_BYCOMMAND | MF_GRAYED);
+        return;
+    }
+    EnableMenuItem(menu, IDM_SOUND, MF_BYCOMMAND | MF_ENABLED);
+    if (ReadIntSetting("Sound", 0) != 0) {
+        shell.sound.on = true;
+        CheckMenuItem(menu, IDM_SOUND, MF_BYCOMMAND | MF_CHECKED);
+        PrepareSound(TRUE);
     }
 }
 
@@ -52,15 +76,15 @@ void SettleSound(Shell& shell, HWND hwnd)
         return;
     }
     shell.sound.settled = true;
-    HMENU menu = GetMenu(hwnd);
-    if (LoadSoundEffects(shell)) {
-        if (ReadIntSetting("Sound", 0) != 0) {
-            shell.sound.on = true;
-            CheckMenuItem(menu, IDM_SOUND, MF_BYCOMMAND | MF_CHECKED);
-            PrepareSound(TRUE);
-        }
-    } else {
-        EnableMenuItem(menu, IDM_SOUND, MF_BYCOMMAND | MF_GRAYED);
+    TakeWaveDevice(shell, hwnd);
+}
+
+void WaveDevicesChanged(Shell& shell, HWND hwnd)
+{
+    // Before the first settling there is nothing to change (it reads the count itself), and
+    // once the sounds are loaded the item is as it stays.
+    if (shell.sound.settled && !SoundsLoaded(shell.sound)) {
+        TakeWaveDevice(shell, hwnd);
     }
 }
 

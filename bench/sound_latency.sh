@@ -16,7 +16,7 @@ cmake --build "$build" -j2 --target sound_latency wavgen >/dev/null
 # shellcheck source=../tests/e2e/pulse.sh
 . tests/e2e/pulse.sh
 work=$(mktemp -d /tmp/brisk-sound-bench-XXXXXX)
-trap 'stop_pulse "$work/server"; rm -rf "$work"' EXIT
+trap 'stop_pulse "$work/server" || true; rm -rf "$work"' EXIT
 # shellcheck disable=SC2154  # set by start_pulse
 start_pulse "$work/server" || { echo "no sound server: $pulse_why" >&2; exit 1; }
 "$build/tools/wavgen/wavgen" --wav-dir "$work"

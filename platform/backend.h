@@ -49,7 +49,8 @@ public:
     virtual void ClipCursor(const RECT* rect) = 0;  // screen coordinates; null frees
     virtual void SetWaitCursor(bool wait) = 0;
 
-    // Sound: complete RIFF WAVE images played from memory.
+    // Sound: complete RIFF WAVE images played from memory. The count never waits: a backend that
+    // is still finding out answers 0 and calls InputWaveDevicesChanged once it knows.
     virtual UINT WaveDeviceCount() = 0;
     virtual bool WaveDeviceCaps(WAVEOUTCAPS* caps) = 0;
     virtual bool PlayWave(const BYTE* image, std::size_t size) = 0;
@@ -96,6 +97,9 @@ void InputActivate(HWND hwnd, bool active);
 void InputKeyDown(HWND hwnd, WPARAM virtualKey);
 // The user asked to close the window (system menu, close button).
 void InputClose(HWND hwnd);
+// The wave output's count changed (a backend learnt it after the start): every top-level window
+// gets WM_DEVICECHANGE posted.
+void InputWaveDevicesChanged();
 // The display is gone and the process ends now: every top-level window gets WM_ENDSESSION
 // (TRUE) to keep what it must, and none is destroyed.
 void InputEndSession();

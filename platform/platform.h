@@ -165,6 +165,8 @@ HICON LoadIcon(HINSTANCE instance, const char* name);
 // --- System, time, sound, help (platform/system.cpp) ---
 DWORD GetWinFlags();
 DWORD timeGetTime();
+// Never waits: while the backend has yet to learn whether there is a device it answers 0, and
+// every top-level window gets WM_DEVICECHANGE once it knows.
 UINT waveOutGetNumDevs();
 UINT waveOutGetDevCaps(UINT device, WAVEOUTCAPS* caps, UINT size);
 BOOL sndPlaySound(const void* sound, UINT flags);

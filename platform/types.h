@@ -155,6 +155,9 @@ constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
+// Posted to every top-level window when the devices changed; here, when the wave output's count
+// is known after the start (wParam DBT_DEVNODES_CHANGED).
+constexpr UINT WM_DEVICECHANGE = 0x0219;
 constexpr UINT WM_USER = 0x0400;
 
 // WM_SIZE kinds.
@@ -302,6 +305,7 @@ constexpr DWORD WAVECAPS_VOLUME = 0x0004;
 constexpr DWORD WAVECAPS_SYNC = 0x0010;
 constexpr UINT MMSYSERR_NOERROR = 0;
 constexpr UINT MMSYSERR_BADDEVICEID = 2;
+constexpr WPARAM DBT_DEVNODES_CHANGED = 0x0007;
 
 struct WAVEOUTCAPS {
     WORD wMid;

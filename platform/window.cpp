@@ -534,6 +534,15 @@ void InputEndSession()
     }
 }
 
+void InputWaveDevicesChanged()
+{
+    for (const auto& [key, window] : S().windows) {
+        if (window.parent == nullptr && !window.destroying) {
+            PostMessage(window.handle, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
+        }
+    }
+}
+
 void InputMenuSelect(HWND hwnd, UINT item, UINT flags, HMENU menu)
 {
     if (FindWindow(hwnd) != nullptr) {

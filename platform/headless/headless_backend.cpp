@@ -14,6 +14,15 @@ void HeadlessBackend::At(DWORD time, std::function<void()> action)
     });
 }
 
+void HeadlessBackend::AnswerWaveDevicesAt(DWORD time, UINT devices)
+{
+    waveDevices = 0;
+    At(time, [this, devices] {
+        waveDevices = devices;
+        InputWaveDevicesChanged();
+    });
+}
+
 bool HeadlessBackend::RunDue()
 {
     // An action may schedule further ones, so take them one at a time.

@@ -50,7 +50,7 @@ public:
     // --- Settings a test makes before it runs the program ---
     std::string configDirectory;  // empty: profile calls fail instead of touching a shared place
     DWORD winFlags = WF_PMODE | WF_CPU386;
-    UINT waveDevices = 1;
+    UINT waveDevices = 1;  // answered at once, unless AnswerWaveDevicesAt says otherwise
     DWORD waveSupport = WAVECAPS_VOLUME;
     bool waveCapsFail = false;
     bool helpAvailable = true;
@@ -64,6 +64,9 @@ public:
     void At(DWORD time, std::function<void()> action);
     void After(DWORD delay, std::function<void()> action) { At(now + delay, std::move(action)); }
     bool HasPendingActions() const { return !actions_.empty(); }
+    // The wave output known late, as a probe of the sound server answers: no device until
+    // time, then devices, and the windows told (WM_DEVICECHANGE).
+    void AnswerWaveDevicesAt(DWORD time, UINT devices);
 
     // --- Scripted answers; when none is queued, OK and No are answered ---
     // An answer of DismissBox is the user pressing Escape or the close button: the box answers
@@ -84,6 +87,7 @@ public:
     std::vector<MessageBoxCall> messageBoxes;
     std::vector<SoundCall> sounds;
     int soundStops = 0;
+    std::vector<bool> wavePrepares;  // PrepareSound calls: true for on
     std::vector<HelpCall> helpCalls;
     std::vector<ColorChooserCall> colorChoosers;
     std::vector<HWND> dialogsShown;
@@ -128,6 +132,7 @@ public:
     bool WaveDeviceCaps(WAVEOUTCAPS* caps) override;
     bool PlayWave(const BYTE* image, std::size_t size) override;
     void StopWave() override { ++soundStops; }
+    void PrepareWave(bool on) override { wavePrepares.push_back(on); }
     bool Help(HWND owner, const char* file, UINT command) override;
     RECT WorkArea() override { return RECT{0, 0, screenWidth, screenHeight}; }
     std::string ConfigDirectory() override { return configDirectory; }

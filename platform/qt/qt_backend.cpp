@@ -201,7 +201,9 @@ private:
     CloseAtoms atoms_;
 };
 
-QtBackend::QtBackend(SoundProbe soundProbe) : wave_(std::make_unique<WaveDevice>(soundProbe))
+QtBackend::QtBackend(SoundProbe soundProbe)
+    : wave_(std::make_unique<WaveDevice>(soundProbe, WaveDevice::ProbeTimeoutMs,
+                                         [] { InputWaveDevicesChanged(); }))
 {
     // Qt's colour chooser keeps its custom colours in a settings file of its own; the program
     // keeps them in its own file and leaves no other behind, so Qt's is put where none can be

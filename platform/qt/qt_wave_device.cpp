@@ -1,11 +1,13 @@
-// The sound probe in a child process, and the sound module on a thread of its own once sound is
-// on.
+// The sound probe in a child process, its answer taken as it comes, and the sound module on a
+// thread of its own once sound is on.
 #include "platform/qt/qt_wave_device.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <dlfcn.h>
@@ -96,10 +98,25 @@ SoundProbe StartSoundProbe()
     return {pid, fds[0]};
 }
 
-WaveDevice::WaveDevice(SoundProbe probe, int answerTimeoutMs)
+WaveDevice::WaveDevice(SoundProbe probe, int answerTimeoutMs, std::function<void()> answered)
     : probe_(probe), answerTimeoutMs_(answerTimeoutMs), constructedMs_(NowMs())
 {
     answer_.reason = WaveProbeReason::NoProbe;
+    if (probe_.fd < 0) {
+        EndProbe(false);
+        return;
+    }
+    tellAnswered_ = std::move(answered);
+    // Without an event loop the answer is taken only when asked for.
+    if (QCoreApplication::instance() == nullptr) {
+        return;
+    }
+    probeReady_ = std::make_unique<QSocketNotifier>(probe_.fd, QSocketNotifier::Read);
+    QObject::connect(probeReady_.get(), &QSocketNotifier::activated, [this] { HasAnswer(); });
+    probeDeadline_ = std::make_unique<QTimer>();
+    probeDeadline_->setSingleShot(true);
+    QObject::connect(probeDeadline_.get(), &QTimer::timeout, [this] { HasAnswer(); });
+    probeDeadline_->start(ProbeStartTimeoutMs);
 }
 
 WaveDevice::~WaveDevice()
@@ -122,6 +139,7 @@ WaveDevice::~WaveDevice()
             static_cast<void>(thread_.release());
         }
     }
+    probeReady_.reset();  // before its descriptor goes
     if (probe_.pid >= 0) {
         kill(probe_.pid, SIGKILL);
         waitpid(probe_.pid, nullptr, 0);
@@ -131,79 +149,105 @@ WaveDevice::~WaveDevice()
     }
 }
 
-// Reads what the probe has written, waiting at most waitMs for more.
-void WaveDevice::ReadProbe(int waitMs)
+// Takes what the probe has written so far, without waiting for more.
+void WaveDevice::ReadProbe()
 {
-    pollfd waiting{probe_.fd, POLLIN, 0};
-    const int ready = poll(&waiting, 1, waitMs);
-    if (ready == 0 || (ready < 0 && errno == EINTR)) {
-        return;
-    }
-    const ssize_t n = ready > 0 ? read(probe_.fd, received_ + got_, sizeof received_ - got_) : -1;
-    if (n < 0 && errno == EINTR) {
-        return;
-    }
-    if (n <= 0) {  // the probe ended without its answer
-        close(probe_.fd);
-        probe_.fd = -1;
-        return;
-    }
-    got_ += static_cast<std::size_t>(n);
-    if (askingMs_ < 0 && got_ >= sizeof(WaveProbeAsking)) {
-        WaveProbeAsking asking;
-        std::memcpy(&asking, received_, sizeof asking);
-        askingMs_ = asking.sinceMs;
+    while (probe_.fd >= 0 && got_ < sizeof received_) {
+        pollfd waiting{probe_.fd, POLLIN, 0};
+        const int ready = poll(&waiting, 1, 0);
+        if (ready == 0) {
+            return;
+        }
+        const ssize_t n =
+            ready > 0 ? read(probe_.fd, received_ + got_, sizeof received_ - got_) : -1;
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {  // the probe ended without its answer
+            close(probe_.fd);
+            probe_.fd = -1;
+            return;
+        }
+        got_ += static_cast<std::size_t>(n);
+        if (askingMs_ < 0 && got_ >= sizeof(WaveProbeAsking)) {
+            WaveProbeAsking asking;
+            std::memcpy(&asking, received_, sizeof asking);
+            askingMs_ = asking.sinceMs;
+        }
     }
 }
 
-// The probe's answer, waited for only until its time-out: from the moment it asks the server
-// when it has said so, else from the program's start. False when there is none.
-bool WaveDevice::Answered()
+// The server's time runs from the moment the probe asks it, once the probe has said so; until
+// then the probe has its own time to load Qt Multimedia, from the program's start.
+std::int64_t WaveDevice::ProbeDeadlineMs() const
 {
-    if (probe_.fd < 0) {
-        return answered_;
+    return askingMs_ >= 0 ? askingMs_ + answerTimeoutMs_ : constructedMs_ + ProbeStartTimeoutMs;
+}
+
+bool WaveDevice::HasAnswer()
+{
+    if (ended_) {
+        return true;
     }
-    while (probe_.fd >= 0 && got_ < sizeof received_) {
-        const std::int64_t deadline =
-            askingMs_ >= 0 ? askingMs_ + answerTimeoutMs_ : constructedMs_ + ProbeStartTimeoutMs;
-        const std::int64_t left = deadline - NowMs();
-        if (left < 0) {
-            answer_.reason = WaveProbeReason::NotAnswered;
-            break;
-        }
-        ReadProbe(static_cast<int>(std::min<std::int64_t>(left, 1000)));
+    ReadProbe();
+    const std::int64_t left = ProbeDeadlineMs() - NowMs();
+    if (got_ == sizeof received_) {
+        EndProbe(true);
+    } else if (probe_.fd < 0) {
+        EndProbe(false);
+    } else if (left <= 0) {
+        answer_.reason = WaveProbeReason::NotAnswered;
+        EndProbe(false);
+    } else if (probeDeadline_) {
+        // The deadline moves once the probe says it asks; a timer that fired early looks again.
+        probeDeadline_->start(static_cast<int>(std::min<std::int64_t>(left, 1 << 30)));
     }
-    answered_ = got_ == sizeof received_;
-    if (answered_) {
+    return ended_;
+}
+
+void WaveDevice::EndProbe(bool answered)
+{
+    ended_ = true;
+    answered_ = answered;
+    if (answered) {
         std::memcpy(&answer_, received_ + sizeof(WaveProbeAsking), sizeof answer_);
+    }
+    // Kept until the device goes: this may run inside the notifier's own signal.
+    if (probeReady_) {
+        probeReady_->setEnabled(false);
+    }
+    if (probeDeadline_) {
+        probeDeadline_->stop();
     }
     if (probe_.fd >= 0) {
         close(probe_.fd);
         probe_.fd = -1;
     }
-    if (!answered_ && probe_.pid >= 0) {
+    if (!answered && probe_.pid >= 0) {
         kill(probe_.pid, SIGKILL);
     }
-    // Reaped now if it has ended, else by the destructor: its end is never waited for.
-    if (probe_.pid >= 0 && waitpid(probe_.pid, nullptr, answered_ ? WNOHANG : 0) != 0) {
+    // Reaped now if it has ended, else by the destructor: an answered probe's end is never
+    // waited for, and a killed one's is at hand.
+    if (probe_.pid >= 0 && waitpid(probe_.pid, nullptr, answered ? WNOHANG : 0) != 0) {
         probe_.pid = -1;
     }
-    return answered_;
+    if (DeviceCount() == 0) {
+        // Among Qt's messages, which --verbose shows: where a player who wonders looks.
+        qInfo("brisk: no sound: %s", NoDeviceReason().c_str());
+    }
+    if (tellAnswered_) {
+        tellAnswered_();
+    }
 }
 
 UINT WaveDevice::DeviceCount()
 {
-    const UINT devices = Answered() ? answer_.devices : 0;
-    if (devices == 0 && !std::exchange(told_, true)) {
-        // Among Qt's messages, which --verbose shows: where a player who wonders looks.
-        qInfo("brisk: no sound: %s", NoDeviceReason().c_str());
-    }
-    return devices;
+    return HasAnswer() && answered_ ? answer_.devices : 0;
 }
 
 bool WaveDevice::Caps(WAVEOUTCAPS* caps)
 {
-    if (!Answered() || answer_.haveCaps == 0) {
+    if (!HasAnswer() || !answered_ || answer_.haveCaps == 0) {
         return false;
     }
     *caps = answer_.caps;
@@ -212,7 +256,10 @@ bool WaveDevice::Caps(WAVEOUTCAPS* caps)
 
 std::string WaveDevice::NoDeviceReason()
 {
-    if (Answered() && answer_.devices > 0) {
+    if (!HasAnswer()) {
+        return "the sound server has not answered yet";
+    }
+    if (answered_ && answer_.devices > 0) {
         return std::string();
     }
     const std::string server(answer_.server, strnlen(answer_.server, sizeof answer_.server));
@@ -323,7 +370,7 @@ WaveOutput* WaveDevice::Player()
                           : nullptr;
         player_.reset(create != nullptr ? create() : nullptr);
         loadFailed_ = !player_;
-        loaded_ = !loadFailed_;
+        loadedOn_ = loadFailed_ ? nullptr : QThread::currentThread();
         if (player_) {
             // Opening Qt Multimedia's connection to the server now spares the first sound.
             player_->DeviceCount();

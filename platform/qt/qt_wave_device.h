@@ -2,7 +2,8 @@
 // megabytes and some milliseconds at the start, and the game needs them only while its sound is
 // on: a child process forked before Qt starts loads the sound module and answers whether there is
 // a device, and this process loads the module only once sound is switched on, on a thread of its
-// own that plays every sound. The game's thread hands a sound over and never waits on the server.
+// own that plays every sound. The game's thread never waits on the server: the probe's answer is
+// read as it arrives, from the event loop, and a sound is handed over to the output's thread.
 #pragma once
 
 #include "platform/qt/sound/qt_sound.h"
@@ -13,12 +14,15 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 
 class QObject;
+class QSocketNotifier;
 class QThread;
+class QTimer;
 
 // A probe running in a child process; pid and fd are -1 when none was started.
 struct SoundProbe {
@@ -44,12 +48,20 @@ public:
     // server's, so only a hang ends it.
     static constexpr int ProbeStartTimeoutMs = 10000;
 
-    explicit WaveDevice(SoundProbe probe, int answerTimeoutMs = ProbeTimeoutMs);
+    // answered is called once the probe's answer is in, or is known never to come: from the event
+    // loop of the constructing thread, or from the call that found it out first; not at all
+    // when there is no probe.
+    explicit WaveDevice(SoundProbe probe, int answerTimeoutMs = ProbeTimeoutMs,
+                        std::function<void()> answered = {});
     ~WaveDevice();
     WaveDevice(const WaveDevice&) = delete;
     WaveDevice& operator=(const WaveDevice&) = delete;
 
-    // The probe's answer; none without a probe, or when it gave none in time.
+    // Whether the probe has answered or is known never to; takes what it wrote so far and never
+    // waits.
+    bool HasAnswer();
+    // The probe's answer, none until then; none without a probe, or when it gave none in time.
+    // Never waits.
     UINT DeviceCount();
     bool Caps(WAVEOUTCAPS* caps);
     // Hands a copy of the sound to the output's thread, which cuts off the one playing and
@@ -62,14 +74,17 @@ public:
     // Why there is no device, in a few words; empty while there is one.
     std::string NoDeviceReason();
 
-    // For tests and measurements: whether the module is loaded, and a wait (at most timeoutMs)
-    // until the output's thread has done everything asked of it so far.
-    bool PlayerLoaded() const { return loaded_.load(); }
+    // For tests and measurements: whether the module is loaded and on which thread (null before),
+    // and a wait (at most timeoutMs) until the output's thread has done everything asked of it so
+    // far.
+    bool PlayerLoaded() const { return loadedOn_.load() != nullptr; }
+    QThread* PlayerThread() const { return loadedOn_.load(); }
     bool Settle(int timeoutMs);
 
 private:
-    bool Answered();
-    void ReadProbe(int waitMs);
+    void ReadProbe();
+    std::int64_t ProbeDeadlineMs() const;
+    void EndProbe(bool answered);
     void Post(void (WaveDevice::*job)());
     // On the output's thread.
     WaveOutput* Player();
@@ -83,9 +98,13 @@ private:
     std::int64_t askingMs_ = -1;  // when the probe started asking the server
     std::size_t got_ = 0;
     char received_[sizeof(WaveProbeAsking) + sizeof(WaveProbeAnswer)] = {};
-    bool answered_ = false;
-    bool told_ = false;
+    bool ended_ = false;     // the probe answered, or will not
+    bool answered_ = false;  // it did, and answer_ holds what it said
     WaveProbeAnswer answer_{};
+    std::function<void()> tellAnswered_;
+    // While the probe is asked, on the constructing thread: its pipe's readiness and its deadline.
+    std::unique_ptr<QSocketNotifier> probeReady_;
+    std::unique_ptr<QTimer> probeDeadline_;
 
     std::unique_ptr<QThread> thread_;
     QObject* context_ = nullptr;  // lives on thread_; owned by it
@@ -95,5 +114,5 @@ private:
     // Only on the output's thread.
     std::unique_ptr<WaveOutput> player_;
     bool loadFailed_ = false;
-    std::atomic<bool> loaded_ = false;
+    std::atomic<QThread*> loadedOn_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "res/sound_waves.h"
 #include "tests/app/app_scenario.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -153,6 +154,69 @@ TEST(SoundEffectsTest, SoundIsSettledAfterTheFirstFrameAndBeforeTheFirstTickOrMe
         EXPECT_EQ(app.Run(), 0) << c.name;
         EXPECT_EQ(before & (MF_CHECKED | MF_GRAYED), 0u) << c.name;
         EXPECT_EQ(shown & (MF_CHECKED | MF_GRAYED), c.expected) << c.name;
+    }
+}
+
+// A device known only after the start, as when the sound server is slow to answer: until then
+// the item is greyed, a menu shows it so, nothing plays and the game goes on; then the item is
+// enabled and the switch follows the setting.
+TEST(SoundEffectsTest, ADeviceKnownLateIsTakenWithoutHoldingUpTheGame)
+{
+    struct Case {
+        const char* name;
+        const char* settings;
+        UINT devices;
+        UINT expected;  // the item once the answer is in
+    };
+    const Case cases[] = {
+        {"device, sound on", "[Zirove]\nSound=1\n", 1, MF_CHECKED},
+        {"device, sound off", "[Zirove]\n", 1, 0},
+        {"no device", "[Zirove]\nSound=1\n", 0, MF_GRAYED},
+    };
+    constexpr DWORD Answer = 300;
+    for (const Case& c : cases) {
+        AppScenario app;
+        app.driver.WriteConfigFile("zirove.ini", c.settings);
+        app.backend.AnswerWaveDevicesAt(Answer, c.devices);
+        UINT atFirstTick = ~0u;
+        UINT inMenu = ~0u;
+        app.At(20, [&] {
+            atFirstTick = SoundItemState();
+            ShootIntoCorner();
+        });
+        app.At(100, [&] {
+            app.driver.OpenMenu(TestShell().mainWindow);
+            inMenu = SoundItemState();
+            app.driver.CloseMenu(TestShell().mainWindow);
+            AppScenario::PlacePuck(0, -2000000, 90, 400);  // in motion, so ticks keep coming
+        });
+        // Every 10 ms while the answer is out: how long since the last accepted tick.
+        DWORD longestWithoutTick = 0;
+        app.Every(110, 10, [&] {
+            longestWithoutTick =
+                std::max(longestWithoutTick, app.backend.now - MainTable()->match.lastTickTime);
+            return app.backend.now + 10 < Answer;
+        });
+        std::size_t playedBeforeAnswer = 0;
+        UINT afterAnswer = ~0u;
+        app.At(Answer + 10, [&] {
+            playedBeforeAnswer = app.backend.sounds.size();
+            afterAnswer = SoundItemState();
+            ShootIntoCorner();
+        });
+        app.ExitAt(Answer + 60);
+        EXPECT_EQ(app.Run(), 0) << c.name;
+
+        EXPECT_EQ(atFirstTick & (MF_CHECKED | MF_GRAYED), MF_GRAYED) << c.name;
+        EXPECT_EQ(inMenu & (MF_CHECKED | MF_GRAYED), MF_GRAYED) << c.name;
+        EXPECT_EQ(playedBeforeAnswer, 0u) << c.name;
+        EXPECT_LE(longestWithoutTick, 10u) << c.name << ": the game stood still";
+        EXPECT_EQ(afterAnswer & (MF_CHECKED | MF_GRAYED), c.expected) << c.name;
+        const bool on = c.expected == MF_CHECKED;
+        EXPECT_EQ(app.backend.sounds.empty(), !on) << c.name;
+        EXPECT_EQ(app.backend.wavePrepares, on ? std::vector<bool>{true} : std::vector<bool>{})
+            << c.name;
+        AppScenario::ExpectNothingLeft();
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <string>
 
 namespace qt_test {
@@ -215,8 +218,30 @@ TEST(WaveDeviceTest, NoDeviceIsToldWithItsReasonAndNeverAskedAgain)
     }
 }
 
-// A sound server that hangs leaves the probe without an answer: the program waits for it no
-// longer than the time-out from the moment the probe asked, ends it, and has no device.
+std::int64_t NowMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Runs Qt's event loop, as the game's pump does, until done says so or a hang guard ends it.
+bool RunEventsUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!done()) {
+        if (guard.elapsed() > HangGuardMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
+    }
+    return true;
+}
+
+// A sound server that hangs leaves the probe without an answer: the device says "none yet" at
+// once, however often asked, and its time-out, counted from the moment the probe asked, ends the
+// probe from the event loop and tells that the answer is in: no device.
 TEST(WaveDeviceTest, AProbeThatDoesNotAnswerIsEndedAndMeansNoDevice)
 {
     int fds[2];
@@ -225,17 +250,20 @@ TEST(WaveDeviceTest, AProbeThatDoesNotAnswerIsEndedAndMeansNoDevice)
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(fds[0]);
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        const WaveProbeAsking asking{static_cast<std::int64_t>(now.tv_sec) * 1000 +
-                                     now.tv_nsec / 1000000};
+        const WaveProbeAsking asking{NowMs()};
         static_cast<void>(write(fds[1], &asking, sizeof asking));
         pause();  // holds the pipe open and never answers
         _exit(0);
     }
     close(fds[1]);
     {
-        WaveDevice device(SoundProbe{child, fds[0]}, 50);
+        int told = 0;
+        WaveDevice device(SoundProbe{child, fds[0]}, 50, [&told] { ++told; });
+        EXPECT_EQ(device.DeviceCount(), 0u);
+        EXPECT_EQ(device.NoDeviceReason(), "the sound server has not answered yet");
+        ASSERT_TRUE(RunEventsUntil([&] { return told > 0; })) << "the time-out never ended it";
+        EXPECT_EQ(told, 1);
+        EXPECT_TRUE(device.HasAnswer());
         EXPECT_EQ(device.DeviceCount(), 0u);
         EXPECT_EQ(device.NoDeviceReason(), "the sound server did not answer within 50 ms");
         EXPECT_FALSE(device.PlayerLoaded());
@@ -243,6 +271,106 @@ TEST(WaveDeviceTest, AProbeThatDoesNotAnswerIsEndedAndMeansNoDevice)
         EXPECT_EQ(waitpid(child, &status, WNOHANG), -1) << "the probe was ended and reaped";
     }
     EXPECT_EQ(kill(child, 0), -1);
+}
+
+// A probe that has asked the sound server and holds its answer (one device) until the test lets
+// it go. Its asking is stamped an hour ahead, so that no time-out ends the hold: the test decides
+// when the answer comes. Should the program never let the test go on, the probe answers after the
+// hang guard by itself.
+class HeldProbe {
+public:
+    HeldProbe()
+    {
+        int answer[2];
+        int release[2];
+        if (pipe(answer) != 0 || pipe(release) != 0) {
+            ADD_FAILURE() << "no pipes";
+            return;
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(answer[0]);
+            close(release[1]);
+            const WaveProbeAsking asking{NowMs() + 3600 * 1000};
+            static_cast<void>(write(answer[1], &asking, sizeof asking));
+            pollfd go{release[0], POLLIN, 0};
+            static_cast<void>(poll(&go, 1, HangGuardMs));
+            const WaveProbeAnswer one = OneDevice();
+            static_cast<void>(write(answer[1], &one, sizeof one));
+            _exit(0);
+        }
+        close(answer[1]);
+        close(release[0]);
+        probe = SoundProbe{pid, answer[0]};
+        release_ = release[1];
+    }
+    ~HeldProbe() { Release(); }
+    HeldProbe(const HeldProbe&) = delete;
+    HeldProbe& operator=(const HeldProbe&) = delete;
+
+    void Release()
+    {
+        if (release_ >= 0) {
+            close(release_);  // the probe's poll wakes to the closed pipe
+            release_ = -1;
+        }
+    }
+
+    SoundProbe probe;  // ended and reaped by the device that takes it
+
+private:
+    int release_ = -1;
+};
+
+class HeldAnswerTest : public QtPlatformTest {
+protected:
+    void SetUp() override
+    {
+        soundProbe = held.probe;
+        QtPlatformTest::SetUp();
+    }
+
+    HeldProbe held;
+};
+
+// The game's loop runs on while the answer is out: it polls, finds the queue empty and posts a
+// tick, and each tick asks for the wave device as the game's first does. The answer is let go
+// only after some ticks have come without it; then the window is told and the device is there.
+TEST_F(HeldAnswerTest, TicksComeWhileTheAnswerIsOutAndTheWindowIsToldWhenItComes)
+{
+    ShowAndSettle();
+    constexpr int TicksBeforeAnswer = 20;
+    int ticks = 0;
+    int ticksWithoutDevice = 0;
+    UINT devicesWhenTold = 0;
+    bool told = false;
+    QElapsedTimer guard;
+    guard.start();
+    while (!told && guard.elapsed() < HangGuardMs) {
+        MSG msg;
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            PostMessage(hwnd, WM_TIMER, 1, 0);
+            continue;
+        }
+        DispatchMessage(&msg);
+        if (msg.message == WM_TIMER) {
+            ++ticks;
+            ticksWithoutDevice += waveOutGetNumDevs() == 0 ? 1 : 0;
+            if (ticks == TicksBeforeAnswer) {
+                held.Release();
+            }
+        } else if (msg.message == WM_DEVICECHANGE && msg.hwnd == hwnd) {
+            told = true;
+            devicesWhenTold = waveOutGetNumDevs();
+            EXPECT_EQ(msg.wParam, DBT_DEVNODES_CHANGED);
+        }
+    }
+    ASSERT_TRUE(told) << "no WM_DEVICECHANGE after " << ticks << " ticks";
+    EXPECT_GE(ticksWithoutDevice, TicksBeforeAnswer) << "a tick waited for the answer";
+    EXPECT_EQ(devicesWhenTold, 1u);
+    WAVEOUTCAPS caps{};
+    EXPECT_EQ(waveOutGetDevCaps(0, &caps, sizeof caps), MMSYSERR_NOERROR);
+    EXPECT_STREQ(caps.szPname, "Probed output");
 }
 
 // --- Through a sound server of the test's own ---
@@ -385,6 +513,9 @@ TEST_F(SoundServerTest, EachSoundIsHeardWhole)
         StartRecording(sound.name);
         ASSERT_TRUE(device.Play(sound.image, sound.size)) << sound.name;
         const wave_match::Recording rec = RecordedSound();
+        // The first sound loaded the module, on the output's thread: the caller's is the game's.
+        EXPECT_NE(device.PlayerThread(), nullptr) << sound.name;
+        EXPECT_NE(device.PlayerThread(), QThread::currentThread()) << sound.name;
         const std::vector<double> wave = wave_match::Upsampled(sound.image);
         const wave_match::Match heard = wave_match::MatchAt(rec, 0, wave);
         EXPECT_GE(heard.correlation, 0.9) << sound.name;

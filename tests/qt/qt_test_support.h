@@ -87,7 +87,7 @@ class QtPlatformTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        backend = std::make_unique<QtBackend>();
+        backend = std::make_unique<QtBackend>(soundProbe);
         SetBackend(backend.get());
         ResetPlatform();
         SetResourceScript(&Script);
@@ -166,6 +166,8 @@ protected:
         return found;
     }
 
+    // The start's sound probe the backend is given; a test that needs one sets it before SetUp.
+    SoundProbe soundProbe;
     std::unique_ptr<QtBackend> backend;
     HWND hwnd = nullptr;
     QMainWindow* window = nullptr;
