@@ -198,6 +198,14 @@ class Brisk:
             except subprocess.TimeoutExpired:
                 xdo("key", "Escape")
         if self.proc.poll() is None:
+            # Under a window manager its close key ends the program as well.
+            xdo("windowfocus", self.window, check=False)
+            xdo("key", "alt+F4", check=False)
+            try:
+                self.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                pass
+        if self.proc.poll() is None:
             print("Brisk did not end through Game > Exit", file=sys.stderr)
             self.proc.kill()
             self.proc.wait()
@@ -345,6 +353,7 @@ def main():
     ap.add_argument("--display", default=":150")
     ap.add_argument("--display-4k", default=":151")
     ap.add_argument("--no-4k", action="store_true", help="leave out the maximised 3840 x 2160 row")
+    ap.add_argument("--only-4k", action="store_true", help="the maximised row alone")
     a = ap.parse_args()
 
     def program(name, sub):
@@ -357,6 +366,15 @@ def main():
     frameprobe = program("brisk_frameprobe", "tools/frameprobe")
     floor = program("brisk_qt_floor", "bench")
     work = tempfile.mkdtemp(prefix="brisk-peer-")
+    if a.only_4k:
+        os.environ.setdefault("DISPLAY", a.display)
+        k = maximized(tickprobe, work, a.display_4k, a.seconds, a.rounds)
+        shutil.rmtree(work, ignore_errors=True)
+        kt = k["ticks"] or [float("nan")]
+        print(f"client {k['size']}: private dirty {k['dirty']} MB, peak {k['peak']} MB, CPU "
+              f"{k['cpu']} %, {k['moving']} ticks moving, intervals median "
+              f"{statistics.median(kt):.2f} / 99th percentile {pct(kt, 99):.2f} ms")
+        return
     load_before = open("/proc/loadavg").read().split()[:3]
     xvfb = subprocess.Popen(["Xvfb", a.display, "-screen", "0", "2560x1440x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -42,8 +42,12 @@ public:
     // that cannot be: not exposed yet, a size change on its way, a scaled screen, a part the
     // core's buffer does not cover, a store of another kind.
     bool PaintNow(const QRegion& region);
+    // Whether the view sends the core's pixels to the X server itself, with no copy of them in
+    // Qt's backing store.
+    bool Direct() const { return direct_; }
 
 protected:
+    QPaintEngine* paintEngine() const override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -57,6 +61,11 @@ private:
     void PaintNotice(QPainter& painter);
     // Whether something is drawn over the core's pixels: a notice or a child widget.
     bool Covered() const;
+    // The notice's dark band, in the view's coordinates.
+    QRect NoticeBand(QFont* font) const;
+    // Sends the region of the core's pixels (black beyond them, the notice over them) straight
+    // to the view's own X window.
+    void PutDirect(const QRegion& region);
 
     HWND hwnd_;
     PointerControl& pointer_;
@@ -64,6 +73,8 @@ private:
     QColor noticeColor_;
     // Pixels on their way from the core's buffer to the backing store in a repaint.
     std::vector<std::uint32_t> band_;
+    bool direct_ = false;
+    std::uint32_t gc_ = 0;  // the X graphics context of direct puts
 };
 
 class QtWindow : public QMainWindow {
