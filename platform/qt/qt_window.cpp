@@ -823,9 +823,40 @@ void QtWindow::KeepCaptionOnScreen()
     move(x, y);
 }
 
+// Where the client view shows its own window, an exposure of the top-level window is painted
+// from Qt's backing store only outside the view: while a maximise is settling the view's window
+// has not grown yet, and flushing that area would leave Qt's X transfer buffer as large as one
+// request (16 MB) for the rest of the run. The view's window repaints itself when it is exposed.
+bool QtWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Expose || resendingExpose_ || watched != windowHandle()) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    const auto* expose = static_cast<QExposeEvent*>(event);
+    // Qt 6 keeps the region for the widgets' own use; nothing else says what was exposed.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    const QRegion exposed = expose->region();
+    QT_WARNING_POP
+    QRegion outside = exposed - QRect(client_->mapTo(this, QPoint(0, 0)), client_->size());
+    if (outside.isEmpty()) {
+        // Still an exposure: the window counts as shown from it on.
+        outside = QRect(0, 0, 1, 1);
+    }
+    QExposeEvent clipped(outside);
+    resendingExpose_ = true;
+    QCoreApplication::sendEvent(watched, &clipped);
+    resendingExpose_ = false;
+    return true;
+}
+
 void QtWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (!exposeFiltered_ && client_->Direct() && windowHandle() != nullptr) {
+        exposeFiltered_ = true;
+        windowHandle()->installEventFilter(this);
+    }
     if (!fitted_) {
         // The menu bar's real height is known only now; correct the guess once.
         fitted_ = true;

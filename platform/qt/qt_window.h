@@ -107,6 +107,7 @@ public:
     void ReportGeometryNow();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -153,4 +154,6 @@ private:
     QTimer presentTimer_;
     QElapsedTimer lastPaint_;
     bool inputSincePaint_ = true;
+    bool exposeFiltered_ = false;
+    bool resendingExpose_ = false;
 };
