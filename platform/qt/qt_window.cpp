@@ -55,6 +55,7 @@ struct XcbPut {
     xcb_connection_t* connection = nullptr;
     decltype(&xcb_generate_id) generateId = nullptr;
     decltype(&xcb_create_gc) createGc = nullptr;
+    decltype(&xcb_free_gc) freeGc = nullptr;
     decltype(&xcb_put_image) putImage = nullptr;
     decltype(&xcb_flush) flush = nullptr;
 };
@@ -85,6 +86,7 @@ const XcbPut* DirectPut()
         decltype(&xcb_setup_pixmap_formats_length) formatCount = nullptr;
         if (xcb == nullptr || !Find(xcb, "xcb_generate_id", &calls.generateId) ||
             !Find(xcb, "xcb_create_gc", &calls.createGc) ||
+            !Find(xcb, "xcb_free_gc", &calls.freeGc) ||
             !Find(xcb, "xcb_put_image", &calls.putImage) || !Find(xcb, "xcb_flush", &calls.flush) ||
             !Find(xcb, "xcb_get_setup", &getSetup) ||
             !Find(xcb, "xcb_setup_roots_iterator", &roots) ||
@@ -186,6 +188,14 @@ ClientView::ClientView(HWND hwnd, PointerControl& pointer, QWidget* parent)
     }
     setMouseTracking(true);
     pointer_.StyleClient(this);
+}
+
+ClientView::~ClientView()
+{
+    if (gc_ != 0) {
+        const XcbPut* put = DirectPut();
+        put->freeGc(put->connection, gc_);
+    }
 }
 
 QPaintEngine* ClientView::paintEngine() const

@@ -26,6 +26,7 @@ class QPainter;
 class ClientView : public QWidget {
 public:
     ClientView(HWND hwnd, PointerControl& pointer, QWidget* parent);
+    ~ClientView() override;
 
     std::function<void()> onResize;
     std::function<void()> onInput;    // a mouse event was reported
