@@ -132,6 +132,8 @@ LRESULT CreateMainWindow(Shell& shell, HWND hwnd)
         return 0;
     }
     shell.mainTable->window = hwnd;
+    // The window shows the frame itself rather than a copy of it.
+    ShowBitmapInWindow(hwnd, shell.mainTable->frameSurface->bitmap);
     StartNewGame(shell, GameStart::FirstOfWindow);
     return 0;
 }
@@ -236,6 +238,7 @@ void ReplaceMainTable(Shell& shell, HWND hwnd, GameTable* table)
         FreeTable(shell.mainTable);
     }
     shell.mainTable = table;
+    ShowBitmapInWindow(hwnd, table->frameSurface->bitmap);
     table->match.puck.redraw = true;
     table->match.playerPaddle.redraw = true;
     table->match.computerPaddle.redraw = true;

@@ -168,7 +168,8 @@ void StartNewGame(Shell& shell, GameStart start)
     GameTable* table = shell.mainTable;
     // A new window's table starts with a zero score and no serve delay anyway.
     StartMatch(&table->match);
-    if (again) {
+    // The last match's score marks may lie on the frame, which the window shows.
+    if (again && !RestoreScene(table)) {
         EraseBodies(table);
     }
     DrawBodies(table);

@@ -52,6 +52,8 @@ void RecolorByClick(HWND window, int x, int y, ColorScheme* scheme, GameTable* (
     }
     const int element = FindClickedElement(x, y, table);
     RedrawScene(scheme, BackgroundCopy::Keep, BlackElements::Drawn, table);
+    // The window shows the frame, whose score marks the probes painted over.
+    DrawScoreMarks(table->frameSurface->dc, table);
     if (table->clipRegion != nullptr) {
         SelectClipRgn(table->frameSurface->dc, table->clipRegion);
     }

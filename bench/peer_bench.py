@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Brisk against Debian's tuxpuck, side by side under one Xvfb with the same input.
 
-Usage: bench/peer_bench.py [build-dir] [--seconds N] [--rounds N] [--display :N]
+Usage: bench/peer_bench.py [build-dir] [--seconds N] [--rounds N] [--starts N] [--display :N]
+                           [--no-4k]
 
 build-dir holds brisk_tickprobe and brisk_frameprobe (a build tree, default build-rel, or a
 folder with the two programs). Needs Xvfb, xdotool, libX11/libXtst and tuxpuck (/usr/games).
@@ -16,11 +17,16 @@ Printed, with the ratio Brisk / tuxpuck where the peer has the figure:
   CPU with nothing moving and no input (Brisk's fresh game, tuxpuck's title menu)
   CPU with Brisk's menu open (the match paused)
   Brisk's start to first frame (tools/frameprobe), median of several starts
-  peak memory (VmHWM), Brisk at 640 x 480, and that of a bare Qt Widgets window of the same
-  size with a menu bar (bench/qt_floor.cpp), the least a program built on Qt Widgets can take
+  private dirty memory (Private_Dirty of /proc/<pid>/smaps_rollup: what no other process shares
+  and the kernel cannot drop) during play, Brisk at 640 x 480 and tuxpuck, with that of a bare
+  Qt Widgets window of the same size with a menu bar (bench/qt_floor.cpp), the least a program
+  built on Qt Widgets can take, as the floor; peak memory (VmHWM) beside it
   Brisk's accepted tick intervals during play (tools/tickprobe)
   mouse-to-screen latency: a synthetic pointer move (XTest) to the first moment the screen
   around the player's paddle differs, read back from the X server
+  Brisk alone, maximised on a 3840 x 2160 screen of its own (a second Xvfb with openbox): its
+  private dirty and peak memory during play, CPU in play and the tick intervals with the puck
+  moving
 """
 import argparse
 import ctypes
@@ -54,6 +60,13 @@ def cpu_seconds(pid):
 def peak_kb(pid):
     for line in open(f"/proc/{pid}/status"):
         if line.startswith("VmHWM:"):
+            return int(line.split()[1])
+    return 0
+
+
+def private_dirty_kb(pid):
+    for line in open(f"/proc/{pid}/smaps_rollup"):
+        if line.startswith("Private_Dirty:"):
             return int(line.split()[1])
     return 0
 
@@ -125,16 +138,25 @@ class Screen:
 
 
 class Brisk:
-    def __init__(self, program, work, name, width, height, left, top):
+    def __init__(self, program, work, name, width, height, left, top, maximize=False):
         self.config = os.path.join(work, name)
         os.makedirs(os.path.join(self.config, "brisk"), exist_ok=True)
         with open(os.path.join(self.config, "brisk", "zirove.ini"), "w") as f:
-            f.write(f"[Zirove]\nWindowWidth={width}\nWindowHeight={height}\n")
+            f.write(f"[Zirove]\nWindowWidth={width}\nWindowHeight={height}\n"
+                    f"Maximize={int(maximize)}\n")
         self.out = open(os.path.join(work, name + ".ticks"), "w")
         env = dict(os.environ, XDG_CONFIG_HOME=self.config)
         self.proc = subprocess.Popen([program], stdout=self.out, stderr=subprocess.DEVNULL, env=env)
         self.window = xdo("search", "--sync", "--pid", self.proc.pid, "--name", "^Brisk!$").split()[0]
-        xdo("windowmove", self.window, left, top)
+        if maximize:
+            # The window manager places it; the client area lies below the menu bar.
+            time.sleep(1.5)
+            geometry = dict(l.strip().split("=") for l in
+                            xdo("getwindowgeometry", "--shell", self.window).splitlines())
+            left, top = int(geometry["X"]), int(geometry["Y"])
+            width, height = int(geometry["WIDTH"]), int(geometry["HEIGHT"]) - MENU_HEIGHT
+        else:
+            xdo("windowmove", self.window, left, top)
         time.sleep(0.5)
         self.left, self.top, self.width, self.height = left, top, width, height
         self.cx, self.cy = left + width // 2, top + MENU_HEIGHT + height // 2
@@ -157,9 +179,11 @@ class Brisk:
         xdo("key", "Escape")
         time.sleep(0.2)
 
-    def play(self, seconds, ax=150, ay=260):
+    def play(self, seconds, ax=150, ay=260, during=None):
         self.take_control()
         sweep(self.cx, self.cy, seconds, ax, ay)
+        if during is not None:
+            during()
         self.give_back()
 
     def exit(self):
@@ -173,6 +197,14 @@ class Brisk:
                 break
             except subprocess.TimeoutExpired:
                 xdo("key", "Escape")
+        if self.proc.poll() is None:
+            # Under a window manager its close key ends the program as well.
+            xdo("windowfocus", self.window, check=False)
+            xdo("key", "alt+F4", check=False)
+            try:
+                self.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                pass
         if self.proc.poll() is None:
             print("Brisk did not end through Game > Exit", file=sys.stderr)
             self.proc.kill()
@@ -237,11 +269,61 @@ class Tuxpuck:
         self.resume()
         # The same sweep, scaled to the lower half of its 640 x 480 table.
         sweep(self.left + 320, self.top + 470, seconds, 150, 70)
+        self.dirty = private_dirty_kb(self.proc.pid)  # in play
         self.hold()
 
     def stop(self):
         self.proc.kill()
         self.proc.wait()
+
+
+def maximized(program, work, display, seconds, rounds):
+    """Brisk alone, maximised under openbox on a 3840 x 2160 screen of its own: memory, CPU and
+    tick intervals while it is played."""
+    outer = os.environ["DISPLAY"]
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "3840x2160x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.environ["DISPLAY"] = display
+    procs = []
+    try:
+        for _ in range(50):
+            if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode == 0:
+                break
+            time.sleep(0.1)
+        home = os.path.join(work, "wm")
+        os.makedirs(home, exist_ok=True)
+        wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL,
+                              env=dict(os.environ, HOME=home,
+                                       XDG_CONFIG_HOME=os.path.join(home, "config")))
+        procs.append(wm)
+        time.sleep(1)
+        big = Brisk(program, work, "b4k", 1280, 720, 0, 0, maximize=True)
+        procs.append(big.proc)
+        time.sleep(1)
+        r = {"size": (big.width, big.height), "cpu": [], "dirty": [], "peak": []}
+        spans = []
+
+        def memory():
+            r["dirty"].append(private_dirty_kb(big.proc.pid) / 1024)
+            r["peak"].append(peak_kb(big.proc.pid) / 1024)
+
+        for _ in range(rounds):
+            t0 = time.monotonic()
+            r["cpu"].append(measure(big.proc.pid, lambda: big.play(seconds, 600, 500, memory)))
+            spans.append((t0 + 0.4, time.monotonic() - 0.4))
+        big.exit()
+        r["ticks"] = big.ticks(spans)
+        r["moving"] = big.moving
+        return r
+    finally:
+        for p in procs:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        xvfb.kill()
+        xvfb.wait()
+        os.environ["DISPLAY"] = outer
 
 
 def frame_times(program, work, starts):
@@ -269,6 +351,9 @@ def main():
     ap.add_argument("--rounds", type=int, default=2)
     ap.add_argument("--starts", type=int, default=15)
     ap.add_argument("--display", default=":150")
+    ap.add_argument("--display-4k", default=":151")
+    ap.add_argument("--no-4k", action="store_true", help="leave out the maximised 3840 x 2160 row")
+    ap.add_argument("--only-4k", action="store_true", help="the maximised row alone")
     a = ap.parse_args()
 
     def program(name, sub):
@@ -281,6 +366,15 @@ def main():
     frameprobe = program("brisk_frameprobe", "tools/frameprobe")
     floor = program("brisk_qt_floor", "bench")
     work = tempfile.mkdtemp(prefix="brisk-peer-")
+    if a.only_4k:
+        os.environ.setdefault("DISPLAY", a.display)
+        k = maximized(tickprobe, work, a.display_4k, a.seconds, a.rounds)
+        shutil.rmtree(work, ignore_errors=True)
+        kt = k["ticks"] or [float("nan")]
+        print(f"client {k['size']}: private dirty {k['dirty']} MB, peak {k['peak']} MB, CPU "
+              f"{k['cpu']} %, {k['moving']} ticks moving, intervals median "
+              f"{statistics.median(kt):.2f} / 99th percentile {pct(kt, 99):.2f} ms")
+        return
     load_before = open("/proc/loadavg").read().split()[:3]
     xvfb = subprocess.Popen(["Xvfb", a.display, "-screen", "0", "2560x1440x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -354,7 +448,8 @@ def main():
         print("peak memory at 640 x 480", file=sys.stderr)
         mid = Brisk(tickprobe, work, "b640", 640, 480, 700, 600)
         procs.append(mid.proc)
-        mid.play(S)
+        mid.play(S, during=lambda: r.update({"dirty brisk": private_dirty_kb(mid.proc.pid) / 1024}))
+        r["dirty tux"] = tux.dirty / 1024
         r["peak brisk"] = peak_kb(mid.proc.pid) / 1024
         r["peak tux"] = peak_kb(tux.proc.pid) / 1024
         mid.exit()
@@ -365,11 +460,16 @@ def main():
         xdo("search", "--sync", "--pid", bare.pid, "--name", "^Qt floor$")
         time.sleep(1)
         r["peak floor"] = peak_kb(bare.pid) / 1024
+        r["dirty floor"] = private_dirty_kb(bare.pid) / 1024
         bare.kill()
         bare.wait()
 
         print("start to first frame", file=sys.stderr)
         r["first frame"] = frame_times(frameprobe, work, a.starts)
+
+        if not a.no_4k:
+            print("maximised on a 3840 x 2160 screen", file=sys.stderr)
+            r["4k"] = maximized(tickprobe, work, a.display_4k, S, a.rounds)
     finally:
         for p in procs:
             if p.poll() is None:
@@ -408,6 +508,10 @@ def main():
     row(f"start to first frame, median of {len(r['first frame'])} (max "
         f"{max(r['first frame']):.0f} ms)", statistics.median(r["first frame"]), unit="ms",
         digits=1)
+    row("private dirty memory in play, Brisk at 640 x 480", r["dirty brisk"], r["dirty tux"],
+        "MB", 1)
+    row("private dirty memory, a bare Qt Widgets window with a menu bar at 640 x 480 (the floor; "
+        "Brisk / it)", r["dirty brisk"], r["dirty floor"], "MB", 1)
     row("peak memory (VmHWM), Brisk at 640 x 480", r["peak brisk"], r["peak tux"], "MB", 1)
     row("peak memory, a bare Qt Widgets window with a menu bar at 640 x 480 (Brisk / it)",
         r["peak brisk"], r["peak floor"], "MB", 1)
@@ -420,6 +524,19 @@ def main():
     row(f"mouse to screen, median ({len(lb)} and {len(lt)} moves)", statistics.median(lb),
         statistics.median(lt), "ms", 1)
     row("mouse to screen, 90th percentile", pct(lb, 90), pct(lt, 90), "ms", 1)
+    if "4k" in r:
+        k = r["4k"]
+        w, h = k["size"]
+        # Two window-sized buffers of 32-bit pixels on top of the floor, and 1 MB.
+        budget = r["dirty floor"] + 2 * w * h * 4 / 2**20 + 1
+        row(f"maximised on 3840 x 2160 (client {w} x {h}): private dirty memory in play "
+            f"({each(k['dirty'])}; at most {budget:.1f} MB)", max(k["dirty"]), unit="MB", digits=1)
+        row("maximised: peak memory (VmHWM)", max(k["peak"]), unit="MB", digits=1)
+        row(f"maximised: CPU playing ({each(k['cpu'])})", mean(k["cpu"]))
+        kt = k["ticks"] or [float("nan")]
+        row(f"maximised: accepted tick interval median ({len(k['ticks'])} intervals, "
+            f"{k['moving']} ticks with the puck moving)", statistics.median(kt), unit="ms")
+        row("maximised: accepted tick interval 99th percentile", pct(kt, 99), unit="ms")
 
 
 if __name__ == "__main__":

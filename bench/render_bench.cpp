@@ -63,7 +63,7 @@ LRESULT PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 // Erase and draw of the three bodies, each moving every tick, then the window's paint of the
-// invalidated rectangles: the frame copy and the score marks.
+// invalidated rectangles: the score marks (the window shows the frame, so nothing is copied).
 void BM_DrawingPass(benchmark::State& state)
 {
     HeadlessDriver driver;
@@ -78,6 +78,8 @@ void BM_DrawingPass(benchmark::State& state)
     GameTable table;
     BuildGameTable(dc, 1920, 1080, 30, ViewDistance, TableKind::Main, &scheme, &table);
     table.window = window;
+    // As the main window does: it shows the frame, which its paint then need not copy.
+    ShowBitmapInWindow(window, table.frameSurface->bitmap);
     table.match.scores[0] = 4;
     table.match.scores[1] = 3;
     Body* bodies[3] = {&table.match.puck, &table.match.playerPaddle, &table.match.computerPaddle};

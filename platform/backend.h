@@ -185,6 +185,13 @@ struct PlatformCounts {
     int procInstances;  // MakeProcInstance calls not yet matched by FreeProcInstance
 };
 PlatformCounts GetPlatformCounts();
+// The pixel buffers the core holds: every bitmap but the stock one, and the buffers of windows
+// that show pixels of their own.
+struct PixelBufferView {
+    int width;
+    int height;
+};
+std::vector<PixelBufferView> GetPixelBuffers();
 // After this many more successful CreateCompatibleBitmap calls, the next ones fail (as when
 // memory runs out); a negative value, the state after ResetPlatform, turns the failure off.
 void SetBitmapFailureAfter(int successes);

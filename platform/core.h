@@ -109,6 +109,7 @@ struct Window {
     HICON icon = nullptr;
     HBRUSH background = nullptr;
     bool ownPixels = false;
+    HBITMAP shown = nullptr;  // a bitmap shown in place of pixels of the window's own
     // A line shown over the middle of the client area, outside its pixels; empty for none.
     std::string notice;
     COLORREF noticeColor = 0;
@@ -194,6 +195,10 @@ std::uintptr_t Key(H handle)
 }
 
 Window* FindWindow(HWND hwnd);
+// The pixels a window's client area shows: its own, or the bitmap it shows; null for none.
+Bitmap* ClientPixels(Window& window);
+// A window that showed the bitmap gets pixels of its own again.
+void StopShowingBitmap(HBITMAP bitmap);
 // Queues input from a backend for hwnd (mouse, keys, menu commands).
 void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // How long a wait for input may last before a timer is due: -1 when no timer runs.

@@ -36,7 +36,7 @@ Bitmap* Target(DeviceContext& dc)
 {
     if (dc.window != nullptr) {
         Window* window = FindWindow(dc.window);
-        return window != nullptr && window->ownPixels ? &window->pixels : nullptr;
+        return window != nullptr ? ClientPixels(*window) : nullptr;
     }
     GdiObject* bitmap = FindGdi(dc.bitmap, GdiKind::Bitmap);
     return bitmap != nullptr ? &bitmap->bitmap : nullptr;
@@ -410,6 +410,9 @@ BOOL DeleteObject(HGDIOBJ object)
     if (found->selectedIn > 0) {
         return FALSE;  // still selected into a DC
     }
+    if (found->kind == GdiKind::Bitmap) {
+        StopShowingBitmap(static_cast<HBITMAP>(object));
+    }
     S().gdi.erase(Key(object));
     return TRUE;
 }
@@ -479,8 +482,11 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
     if (width < 0 || height < 0) {
         return FALSE;
     }
-    RasterCopy(to.target->Buffer(), x, y, width, height, from.target->Buffer(), srcX, srcY,
-               to.dc->effective);
+    // A window painted from the bitmap it shows already holds those pixels where they go.
+    if (to.target != from.target || x != srcX || y != srcY) {
+        RasterCopy(to.target->Buffer(), x, y, width, height, from.target->Buffer(), srcX, srcY,
+                   to.dc->effective);
+    }
     NoteDrawn(*to.dc, RECT{x, y, x + width, y + height});
     return TRUE;
 }
@@ -601,4 +607,20 @@ PlatformCounts GetPlatformCounts()
     counts.windows = static_cast<int>(S().windows.size());
     counts.procInstances = S().procInstances;
     return counts;
+}
+
+std::vector<PixelBufferView> GetPixelBuffers()
+{
+    std::vector<PixelBufferView> buffers;
+    for (const auto& [key, object] : S().gdi) {
+        if (object.kind == GdiKind::Bitmap && !object.stock) {
+            buffers.push_back(PixelBufferView{object.bitmap.width, object.bitmap.height});
+        }
+    }
+    for (const auto& [key, window] : S().windows) {
+        if (window.pixels.pixels.size() > 0) {
+            buffers.push_back(PixelBufferView{window.pixels.width, window.pixels.height});
+        }
+    }
+    return buffers;
 }

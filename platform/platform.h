@@ -72,6 +72,11 @@ int ReleaseDC(HWND hwnd, HDC dc);
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+// The window's client area shows the bitmap's pixels from now on instead of a buffer of its own:
+// what is drawn on either is drawn on both, and the window keeps no copy. A window that shows
+// the frame it is painted from saves a buffer of its size. Null, or deleting the bitmap, gives
+// the window a buffer of its own again, filled with its class's background.
+BOOL ShowBitmapInWindow(HWND hwnd, HBITMAP bitmap);
 HBRUSH CreateSolidBrush(COLORREF color);
 HPEN CreatePen(int style, int width, COLORREF color);
 HRGN CreateRectRgn(int left, int top, int right, int bottom);

@@ -100,6 +100,27 @@ void DestroyTree(HWND hwnd)
 
 namespace core {
 
+Bitmap* ClientPixels(Window& window)
+{
+    if (!window.ownPixels) {
+        return nullptr;
+    }
+    if (window.shown != nullptr) {
+        GdiObject* bitmap = FindGdi(window.shown, GdiKind::Bitmap);
+        return bitmap != nullptr ? &bitmap->bitmap : nullptr;
+    }
+    return &window.pixels;
+}
+
+void StopShowingBitmap(HBITMAP bitmap)
+{
+    for (auto& [key, window] : S().windows) {
+        if (window.shown == bitmap) {
+            ShowBitmapInWindow(window.handle, nullptr);
+        }
+    }
+}
+
 Window* FindWindow(HWND hwnd)
 {
     if (hwnd == nullptr) {
@@ -470,7 +491,7 @@ void InputResize(HWND hwnd, int width, int height, WPARAM kind)
     if (width != window->clientWidth || height != window->clientHeight) {
         window->clientWidth = width;
         window->clientHeight = height;
-        if (window->ownPixels) {
+        if (window->ownPixels && window->shown == nullptr) {
             ResizePixels(*window, width, height);
         }
         window->update.clear();
@@ -605,12 +626,13 @@ std::vector<HWND> GetChildWindows(HWND parent)
 const COLORREF* GetWindowPixels(HWND hwnd, int* width, int* height)
 {
     Window* window = FindWindow(hwnd);
-    if (window == nullptr || !window->ownPixels) {
+    Bitmap* pixels = window != nullptr ? ClientPixels(*window) : nullptr;
+    if (pixels == nullptr) {
         return nullptr;
     }
-    *width = window->pixels.width;
-    *height = window->pixels.height;
-    return window->pixels.pixels.data();
+    *width = pixels->width;
+    *height = pixels->height;
+    return pixels->pixels.data();
 }
 
 NonClientMetrics GetNonClientMetrics()
@@ -675,6 +697,32 @@ BOOL SetMinClientSize(HWND hwnd, int width, int height)
         window->minClientWidth = width;
         window->minClientHeight = height;
         S().backend->WindowChanged(hwnd);
+    }
+    return TRUE;
+}
+
+BOOL ShowBitmapInWindow(HWND hwnd, HBITMAP bitmap)
+{
+    Window* window = FindWindow(hwnd);
+    GdiObject* object = FindGdi(bitmap, GdiKind::Bitmap);
+    if (window == nullptr || !window->ownPixels || (bitmap != nullptr && object == nullptr) ||
+        (object != nullptr && object->stock)) {
+        return FALSE;
+    }
+    if (bitmap == window->shown) {
+        return TRUE;
+    }
+    window->shown = bitmap;
+    if (bitmap != nullptr) {
+        window->pixels.Resize(0, 0, 0);
+    } else {
+        ResizePixels(*window, window->clientWidth, window->clientHeight);
+    }
+    // Its DCs draw into other pixels now.
+    for (auto& [key, dc] : S().dcs) {
+        if (dc.window == hwnd) {
+            UpdateEffectiveClip(dc);
+        }
     }
     return TRUE;
 }

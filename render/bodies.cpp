@@ -134,6 +134,11 @@ void PaintTable(HDC hdc, std::int16_t x, std::int16_t y, GameTable* table)
     if (table->frameSurface != nullptr) {
         BlitSurface(hdc, x, y, 0, 0, table->frameSurface);
     }
+    DrawScoreMarks(hdc, table);
+}
+
+void DrawScoreMarks(HDC hdc, GameTable* table)
+{
     // A table that never got a projection shows no marks.
     if (!TableIsUsable(table)) {
         return;
@@ -144,6 +149,25 @@ void PaintTable(HDC hdc, std::int16_t x, std::int16_t y, GameTable* table)
     for (int n = 1; n <= table->match.scores[1]; ++n) {
         DrawScoreMark(hdc, n, ScoreSide::Computer, table);
     }
+}
+
+bool RestoreScene(GameTable* table)
+{
+    if (table->frameSurface == nullptr || table->backgroundSurface == nullptr) {
+        return false;
+    }
+    HDC frame = table->frameSurface->dc;
+    if (table->clipRegion != nullptr) {
+        SelectClipRgn(frame, nullptr);
+    }
+    BlitSurface(frame, 0, 0, 0, 0, table->backgroundSurface);
+    if (table->clipRegion != nullptr) {
+        SelectClipRgn(frame, table->clipRegion);
+    }
+    table->match.puck.redraw = true;
+    table->match.playerPaddle.redraw = true;
+    table->match.computerPaddle.redraw = true;
+    return true;
 }
 
 void RedrawScene(ColorScheme* colors, BackgroundCopy background, BlackElements black,

@@ -48,6 +48,13 @@ void ErasePuck(Body* body, GameTable* table);
 void EraseBody(GameTable* table, int index, Body* body);
 void DrawBody(GameTable* table, int index, Body* body);
 void DrawScoreMark(HDC hdc, int n, ScoreSide side, GameTable* table);
+// Every score mark of both sides, the player's first.
+void DrawScoreMarks(HDC hdc, GameTable* table);
 void PaintTable(HDC hdc, std::int16_t x, std::int16_t y, GameTable* table);
+// Copies the static scene back over the whole frame, past the clip region, and flags every body
+// to be drawn again: what bodies and score marks left on the frame is gone. A window that shows
+// its frame is painted on it, so its old marks go only this way. False, with nothing done, for
+// a table without a background.
+bool RestoreScene(GameTable* table);
 void RedrawScene(ColorScheme* colors, BackgroundCopy background, BlackElements black,
                  GameTable* table);

@@ -22,6 +22,9 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <dlfcn.h>
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -44,6 +47,68 @@ void ConvertRow(const COLORREF* from, std::uint32_t* to, int count)
         const std::uint32_t c = from[i];
         to[i] = 0xff000000u | ((c & 0xffu) << 16) | (c & 0xff00u) | ((c >> 16) & 0xffu);
     }
+}
+
+// The libxcb calls that put the core's pixels on an X window, looked up at run time so that the
+// program does not link against a library the Qt platform plugin may not use.
+struct XcbPut {
+    xcb_connection_t* connection = nullptr;
+    decltype(&xcb_generate_id) generateId = nullptr;
+    decltype(&xcb_create_gc) createGc = nullptr;
+    decltype(&xcb_free_gc) freeGc = nullptr;
+    decltype(&xcb_put_image) putImage = nullptr;
+    decltype(&xcb_flush) flush = nullptr;
+};
+
+template <typename F>
+bool Find(void* library, const char* name, F* function)
+{
+    *function = reinterpret_cast<F>(dlsym(library, name));
+    return *function != nullptr;
+}
+
+// Null unless the display takes the core's pixels as they are converted for Qt: depth 24 in 32
+// bits, least significant byte first (0x00RRGGBB in memory as B, G, R, unused), unscaled.
+const XcbPut* DirectPut()
+{
+    static const XcbPut* put = []() -> const XcbPut* {
+        auto* x11 = qGuiApp != nullptr
+                        ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                        : nullptr;
+        if (x11 == nullptr || x11->connection() == nullptr || DeviceScale() != 1.0) {
+            return nullptr;
+        }
+        void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+        static XcbPut calls;
+        decltype(&xcb_get_setup) getSetup = nullptr;
+        decltype(&xcb_setup_roots_iterator) roots = nullptr;
+        decltype(&xcb_setup_pixmap_formats) formats = nullptr;
+        decltype(&xcb_setup_pixmap_formats_length) formatCount = nullptr;
+        if (xcb == nullptr || !Find(xcb, "xcb_generate_id", &calls.generateId) ||
+            !Find(xcb, "xcb_create_gc", &calls.createGc) ||
+            !Find(xcb, "xcb_free_gc", &calls.freeGc) ||
+            !Find(xcb, "xcb_put_image", &calls.putImage) || !Find(xcb, "xcb_flush", &calls.flush) ||
+            !Find(xcb, "xcb_get_setup", &getSetup) ||
+            !Find(xcb, "xcb_setup_roots_iterator", &roots) ||
+            !Find(xcb, "xcb_setup_pixmap_formats", &formats) ||
+            !Find(xcb, "xcb_setup_pixmap_formats_length", &formatCount)) {
+            return nullptr;
+        }
+        calls.connection = x11->connection();
+        const xcb_setup_t* setup = getSetup(calls.connection);
+        if (setup == nullptr || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST ||
+            roots(setup).data == nullptr || roots(setup).data->root_depth != 24) {
+            return nullptr;
+        }
+        const xcb_format_t* format = formats(setup);
+        for (int i = 0; i < formatCount(setup); ++i) {
+            if (format[i].depth == 24) {
+                return format[i].bits_per_pixel == 32 ? &calls : nullptr;
+            }
+        }
+        return nullptr;
+    }();
+    return put;
 }
 
 QIcon IconFromCore(HICON icon)
@@ -113,12 +178,109 @@ ClientView::ClientView(HWND hwnd, PointerControl& pointer, QWidget* parent)
     : QWidget(parent), hwnd_(hwnd), pointer_(pointer)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // On X11 the view is a window of its own that gets the core's pixels straight from the
+    // program, so that Qt's backing store never holds a copy of the table.
+    direct_ = DirectPut() != nullptr;
+    if (direct_) {
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
     setMouseTracking(true);
     pointer_.StyleClient(this);
 }
 
+ClientView::~ClientView()
+{
+    if (gc_ != 0) {
+        const XcbPut* put = DirectPut();
+        put->freeGc(put->connection, gc_);
+    }
+}
+
+QPaintEngine* ClientView::paintEngine() const
+{
+    return direct_ ? nullptr : QWidget::paintEngine();
+}
+
+void ClientView::PutDirect(const QRegion& region)
+{
+    const XcbPut* put = DirectPut();
+    const auto window = static_cast<xcb_window_t>(winId());
+    if (gc_ == 0) {
+        gc_ = put->generateId(put->connection);
+        put->createGc(put->connection, gc_, window, 0, nullptr);
+    }
+    // A child (the full-screen menu bar) is drawn by Qt over the pixels.
+    QRegion wanted = region & rect();
+    for (const QObject* child : children()) {
+        const auto* widget = qobject_cast<const QWidget*>(child);
+        if (widget != nullptr && widget->isVisible()) {
+            wanted -= widget->geometry();
+        }
+    }
+    int width = 0;
+    int height = 0;
+    const COLORREF* pixels = GetWindowPixels(hwnd_, &width, &height);
+    if (pixels == nullptr) {
+        width = height = 0;
+    }
+    QFont font;
+    const QRect notice = notice_.isEmpty() ? QRect() : NoticeBand(&font);
+    const QRect buffer(0, 0, width, height);
+    auto send = [&](const std::uint32_t* data, const QRect& r) {
+        put->putImage(put->connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc_,
+                      static_cast<std::uint16_t>(r.width()), static_cast<std::uint16_t>(r.height()),
+                      static_cast<std::int16_t>(r.left()), static_cast<std::int16_t>(r.top()), 0,
+                      24, static_cast<std::uint32_t>(r.width() * r.height() * 4),
+                      reinterpret_cast<const std::uint8_t*>(data));
+    };
+    // Row by row from the core's buffer, band by band; black beyond it.
+    auto fill = [&](std::uint32_t* to, int y, int left, int w) {
+        const int inside = y < height ? std::clamp(width - left, 0, w) : 0;
+        if (inside > 0) {
+            ConvertRow(pixels + static_cast<std::size_t>(y) * width + left, to, inside);
+        }
+        std::fill(to + inside, to + w, 0xff000000u);
+    };
+    for (const QRect& r : wanted - notice) {
+        const int w = r.width();
+        band_.resize(std::max(BandPixels, static_cast<std::size_t>(w)));
+        const int rows = static_cast<int>(band_.size()) / w;
+        for (int y = r.top(); y <= r.bottom(); y += rows) {
+            const int n = std::min(rows, r.bottom() + 1 - y);
+            for (int i = 0; i < n; ++i) {
+                fill(band_.data() + static_cast<std::size_t>(i) * w, y + i, r.left(), w);
+            }
+            send(band_.data(), QRect(r.left(), y, w, n));
+        }
+    }
+    const QRect under = (wanted & notice).boundingRect();
+    if (!under.isEmpty()) {
+        QImage image(under.size(), QImage::Format_RGB32);
+        for (int y = 0; y < under.height(); ++y) {
+            fill(reinterpret_cast<std::uint32_t*>(image.scanLine(y)), under.top() + y, under.left(),
+                 under.width());
+        }
+        {
+            QPainter painter(&image);
+            painter.translate(-under.topLeft());
+            PaintNotice(painter);
+        }
+        send(reinterpret_cast<const std::uint32_t*>(image.constBits()), under);
+    }
+    put->flush(put->connection);
+    if (onPainted) {
+        onPainted();
+    }
+}
+
 void ClientView::paintEvent(QPaintEvent* event)
 {
+    if (direct_) {
+        PutDirect(event->region());
+        return;
+    }
     QPainter painter(this);
     int width = 0;
     int height = 0;
@@ -190,22 +352,27 @@ void ClientView::PaintNotice(QPainter& painter)
     if (notice_.isEmpty()) {
         return;
     }
-    // A tenth of the view's height, made smaller until the line fits in nine tenths of its
-    // width: readable from the smallest window to a full screen.
     QFont font = painter.font();
-    font.setBold(true);
-    int pixels = std::clamp(height() / 10, 9, 72);
-    font.setPixelSize(pixels);
-    const int room = width() * 9 / 10;
-    while (pixels > 9 && QFontMetrics(font).horizontalAdvance(notice_) > room) {
-        font.setPixelSize(--pixels);
-    }
-    const int band = QFontMetrics(font).height() * 2;
-    const QRect area(0, (height() - band) / 2, width(), band);
+    const QRect area = NoticeBand(&font);
     painter.fillRect(area, QColor(0, 0, 0, 208));
     painter.setFont(font);
     painter.setPen(noticeColor_);
     painter.drawText(area, Qt::AlignCenter, notice_);
+}
+
+QRect ClientView::NoticeBand(QFont* font) const
+{
+    // A tenth of the view's height, made smaller until the line fits in nine tenths of its
+    // width: readable from the smallest window to a full screen.
+    font->setBold(true);
+    int pixels = std::clamp(height() / 10, 9, 72);
+    font->setPixelSize(pixels);
+    const int room = width() * 9 / 10;
+    while (pixels > 9 && QFontMetrics(*font).horizontalAdvance(notice_) > room) {
+        font->setPixelSize(--pixels);
+    }
+    const int band = QFontMetrics(*font).height() * 2;
+    return QRect(0, (height() - band) / 2, width(), band);
 }
 
 bool ClientView::Covered() const
@@ -224,6 +391,13 @@ bool ClientView::Covered() const
 
 bool ClientView::PaintNow(const QRegion& region)
 {
+    if (direct_) {
+        if (!isVisible() || windowHandle() == nullptr || !windowHandle()->isExposed()) {
+            return false;
+        }
+        PutDirect(region);
+        return true;
+    }
     // What lies over the pixels is drawn by a repaint, which keeps it on top.
     if (Covered()) {
         return false;
@@ -659,9 +833,40 @@ void QtWindow::KeepCaptionOnScreen()
     move(x, y);
 }
 
+// Where the client view shows its own window, an exposure of the top-level window is painted
+// from Qt's backing store only outside the view: while a maximise is settling the view's window
+// has not grown yet, and flushing that area would leave Qt's X transfer buffer as large as one
+// request (16 MB) for the rest of the run. The view's window repaints itself when it is exposed.
+bool QtWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Expose || resendingExpose_ || watched != windowHandle()) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    const auto* expose = static_cast<QExposeEvent*>(event);
+    // Qt 6 keeps the region for the widgets' own use; nothing else says what was exposed.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    const QRegion exposed = expose->region();
+    QT_WARNING_POP
+    QRegion outside = exposed - QRect(client_->mapTo(this, QPoint(0, 0)), client_->size());
+    if (outside.isEmpty()) {
+        // Still an exposure: the window counts as shown from it on.
+        outside = QRect(0, 0, 1, 1);
+    }
+    QExposeEvent clipped(outside);
+    resendingExpose_ = true;
+    QCoreApplication::sendEvent(watched, &clipped);
+    resendingExpose_ = false;
+    return true;
+}
+
 void QtWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (!exposeFiltered_ && client_->Direct() && windowHandle() != nullptr) {
+        exposeFiltered_ = true;
+        windowHandle()->installEventFilter(this);
+    }
     if (!fitted_) {
         // The menu bar's real height is known only now; correct the guess once.
         fitted_ = true;

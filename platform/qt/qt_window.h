@@ -26,6 +26,7 @@ class QPainter;
 class ClientView : public QWidget {
 public:
     ClientView(HWND hwnd, PointerControl& pointer, QWidget* parent);
+    ~ClientView() override;
 
     std::function<void()> onResize;
     std::function<void()> onInput;    // a mouse event was reported
@@ -42,8 +43,12 @@ public:
     // that cannot be: not exposed yet, a size change on its way, a scaled screen, a part the
     // core's buffer does not cover, a store of another kind.
     bool PaintNow(const QRegion& region);
+    // Whether the view sends the core's pixels to the X server itself, with no copy of them in
+    // Qt's backing store.
+    bool Direct() const { return direct_; }
 
 protected:
+    QPaintEngine* paintEngine() const override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -57,6 +62,11 @@ private:
     void PaintNotice(QPainter& painter);
     // Whether something is drawn over the core's pixels: a notice or a child widget.
     bool Covered() const;
+    // The notice's dark band, in the view's coordinates.
+    QRect NoticeBand(QFont* font) const;
+    // Sends the region of the core's pixels (black beyond them, the notice over them) straight
+    // to the view's own X window.
+    void PutDirect(const QRegion& region);
 
     HWND hwnd_;
     PointerControl& pointer_;
@@ -64,6 +74,8 @@ private:
     QColor noticeColor_;
     // Pixels on their way from the core's buffer to the backing store in a repaint.
     std::vector<std::uint32_t> band_;
+    bool direct_ = false;
+    std::uint32_t gc_ = 0;  // the X graphics context of direct puts
 };
 
 class QtWindow : public QMainWindow {
@@ -96,6 +108,7 @@ public:
     void ReportGeometryNow();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -142,4 +155,6 @@ private:
     QTimer presentTimer_;
     QElapsedTimer lastPaint_;
     bool inputSincePaint_ = true;
+    bool exposeFiltered_ = false;
+    bool resendingExpose_ = false;
 };

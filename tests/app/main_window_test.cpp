@@ -607,3 +607,41 @@ TEST(MainWindowTest, TheEndOfTheSessionWritesTheWaitingSize)
 }
 
 }  // namespace
+
+// A maximised window on a large screen holds two buffers of its size, the table's frame (which
+// the window shows) and its background, and no copy: after the first table and after a rebuild
+// for a new size.
+TEST(MainWindowTest, ALargeWindowHoldsTwoBuffersOfItsSize)
+{
+    AppScenario app;
+    app.backend.screenWidth = 3840;
+    app.backend.screenHeight = 2160;
+    auto count = [&](const char* when) {
+        RECT client;
+        GetClientRect(TestShell().mainWindow, &client);
+        const std::int64_t windowBytes = std::int64_t{client.right} * client.bottom * 4;
+        std::int64_t bytes = 0;
+        int windowSized = 0;
+        for (const PixelBufferView& b : GetPixelBuffers()) {
+            const std::int64_t size = std::int64_t{b.width} * b.height * 4;
+            bytes += size;
+            windowSized += size >= windowBytes ? 1 : 0;
+        }
+        EXPECT_GE(client.right, 3000) << when;
+        EXPECT_EQ(windowSized, 2) << when;
+        // Nothing else of any size: a few kilobytes at most (the preview, icons).
+        EXPECT_LE(bytes, 2 * windowBytes + 65536) << when;
+    };
+    app.At(100, [&] {
+        app.backend.Maximize(TestShell().mainWindow);
+        app.driver.DispatchPending();
+        count("maximised");
+    });
+    app.At(200, [&] {
+        app.backend.ResizeClient(TestShell().mainWindow, 3000, 2000);
+        app.driver.DispatchPending();
+        count("rebuilt for a new size");
+    });
+    app.ExitAt(300);
+    EXPECT_EQ(app.Run(), 0);
+}
