@@ -42,14 +42,7 @@ real_server=$PULSE_SERVER
 start_xvfb 1280x1024 "$tmp" || { echo "Xvfb did not start" >&2; exit 1; }
 
 # A socket that accepts every connection and never says a word.
-python3 -c '
-import socket, sys
-s = socket.socket(socket.AF_UNIX)
-s.bind(sys.argv[1]); s.listen(16)
-held = []
-while True:
-    held.append(s.accept()[0])
-' "$tmp/stuck" &
+python3 tests/e2e/stuck_socket.py "$tmp/stuck" >/dev/null &
 track_helper $!
 eventually test -S "$tmp/stuck"
 

@@ -154,14 +154,7 @@ silent() {
 
 # A socket that accepts every connection and never says a word.
 start_stuck_server() {  # PATH
-    python3 -c '
-import socket, sys, time
-s = socket.socket(socket.AF_UNIX)
-s.bind(sys.argv[1]); s.listen(16)
-held = []
-while True:
-    held.append(s.accept()[0])
-' "$1" &
+    python3 "$here/stuck_socket.py" "$1" >/dev/null &
     track_helper $!
     eventually 10 test -S "$1"
 }
