@@ -277,6 +277,16 @@ class Tuxpuck:
         self.proc.wait()
 
 
+def end_all(procs, xvfb):
+    """Kills what a phase started that is still running, and its X server."""
+    for p in procs:
+        if p.poll() is None:
+            p.kill()
+            p.wait()
+    xvfb.kill()
+    xvfb.wait()
+
+
 def maximized(program, work, display, seconds, rounds):
     """Brisk alone, maximised under openbox on a 3840 x 2160 screen of its own: memory, CPU and
     tick intervals while it is played."""
@@ -317,12 +327,7 @@ def maximized(program, work, display, seconds, rounds):
         r["moving"] = big.moving
         return r
     finally:
-        for p in procs:
-            if p.poll() is None:
-                p.kill()
-                p.wait()
-        xvfb.kill()
-        xvfb.wait()
+        end_all(procs, xvfb)
         os.environ["DISPLAY"] = outer
 
 
@@ -471,12 +476,7 @@ def main():
             print("maximised on a 3840 x 2160 screen", file=sys.stderr)
             r["4k"] = maximized(tickprobe, work, a.display_4k, S, a.rounds)
     finally:
-        for p in procs:
-            if p.poll() is None:
-                p.kill()
-                p.wait()
-        xvfb.kill()
-        xvfb.wait()
+        end_all(procs, xvfb)
         shutil.rmtree(work, ignore_errors=True)
 
     load_after = open("/proc/loadavg").read().split()[:3]
