@@ -56,20 +56,11 @@ run_once() {  # BUILD SERVER STRIKE OUT
         2>>"$tmp/game.log" &
     game_pid=$!
     local window
+    # shellcheck disable=SC2034  # read by strike_into_a_wall
     window=$(sync_xdotool search --sync --onlyvisible --name '^Brisk!$' | head -1)
     if [ "$3" = yes ]; then
-        sync_xdotool windowmove --sync "$window" 400 600 2>/dev/null
-        # shellcheck disable=SC2034  # set by the eval, like X and Y
-        local X Y WIDTH HEIGHT SCREEN
-        eval "$(xdotool getwindowgeometry --shell "$window")"
         sleep 0.5
-        xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-        local step
-        for step in "143 0" "0 -583" "-60 0" "-80 200"; do
-            sleep 0.4
-            # shellcheck disable=SC2086  # two numbers
-            xdotool mousemove_relative -- $step
-        done
+        strike_into_a_wall
         sleep 1.5
     else
         sleep 2

@@ -277,6 +277,18 @@ class Tuxpuck:
         self.proc.wait()
 
 
+def start_xvfb(display, size):
+    """An Xvfb of SIZE on DISPLAY, made this process's display once it answers."""
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", size + "x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.environ["DISPLAY"] = display
+    for _ in range(50):
+        if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode == 0:
+            break
+        time.sleep(0.1)
+    return xvfb
+
+
 def end_all(procs, xvfb):
     """Kills what a phase started that is still running, and its X server."""
     for p in procs:
@@ -291,15 +303,9 @@ def maximized(program, work, display, seconds, rounds):
     """Brisk alone, maximised under openbox on a 3840 x 2160 screen of its own: memory, CPU and
     tick intervals while it is played."""
     outer = os.environ["DISPLAY"]
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "3840x2160x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.environ["DISPLAY"] = display
+    xvfb = start_xvfb(display, "3840x2160")
     procs = []
     try:
-        for _ in range(50):
-            if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode == 0:
-                break
-            time.sleep(0.1)
         home = os.path.join(work, "wm")
         os.makedirs(home, exist_ok=True)
         wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
@@ -381,15 +387,9 @@ def main():
               f"{statistics.median(kt):.2f} / 99th percentile {pct(kt, 99):.2f} ms")
         return
     load_before = open("/proc/loadavg").read().split()[:3]
-    xvfb = subprocess.Popen(["Xvfb", a.display, "-screen", "0", "2560x1440x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.environ["DISPLAY"] = a.display
+    xvfb = start_xvfb(a.display, "2560x1440")
     procs = []
     try:
-        for _ in range(50):
-            if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode == 0:
-                break
-            time.sleep(0.1)
         r = {}
         S = a.seconds
         idle = lambda: time.sleep(S)

@@ -169,6 +169,23 @@ sync_xdotool() {
     timeout "$hang_guard" xdotool "$@"
 }
 
+# Takes the paddle, goes round the puck waiting on its serve spot to its upper right, and strikes
+# it down and to the left: it glances off the left wall towards the player's end. With
+# "PointsToWin"=1 the match ends at the first goal, whoever scores it.
+strike_into_a_wall() {  # uses $window
+    sync_xdotool windowmove --sync "$window" 400 600 2>/dev/null
+    # shellcheck disable=SC2034  # set by the eval, like X and Y
+    local X Y WIDTH HEIGHT SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+    local step
+    for step in "143 0" "0 -583" "-60 0" "-80 200"; do
+        sleep 0.4
+        # shellcheck disable=SC2086  # two numbers
+        xdotool mousemove_relative -- $step
+    done
+}
+
 # screenshot: the whole display into $work/shot.png, named by $shot.
 screenshot() {
     shot=$work/shot.png
