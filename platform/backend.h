@@ -2,6 +2,7 @@
 // backend, which only shows that state and feeds the user's input back in.
 #pragma once
 
+#include "platform/raster.h"
 #include "platform/types.h"
 
 #include <cstddef>
@@ -28,6 +29,11 @@ public:
     virtual void ShowWindow(HWND hwnd, int cmdShow) = 0;
     // Pixels of the window's client area inside rect changed; show them.
     virtual void Present(HWND hwnd, const RECT& rect) = 0;
+    // Whether the bitmaps windows show are to lie in shared memory, from which the display
+    // reads them (GetWindowSharedPixels); if so, the core calls PixelsToChange before it draws
+    // into such pixels, and the backend returns once its display has read what it was given.
+    virtual bool SharesShownPixels() { return false; }
+    virtual void PixelsToChange() {}
     // Fills the screen with the window or gives it back its previous placement; the new size
     // comes back through InputResize.
     virtual void SetFullScreen(HWND hwnd, bool fullScreen) = 0;
@@ -137,8 +143,10 @@ struct WindowView {
 };
 bool GetWindowView(HWND hwnd, WindowView* view);
 std::vector<HWND> GetChildWindows(HWND parent);
-// The window's client pixels: COLORREF values, row by row, width x height.
-const COLORREF* GetWindowPixels(HWND hwnd, int* width, int* height);
+// The window's client pixels, row by row, width x height (see Pixel).
+const Pixel* GetWindowPixels(HWND hwnd, int* width, int* height);
+// The System V id of the shared memory that holds them, or -1 while they are private.
+int GetWindowSharedPixels(HWND hwnd);
 // The nonclient sizes AdjustWindowRect uses: frame each side, caption, menu bar.
 struct NonClientMetrics {
     int frame;

@@ -1,11 +1,14 @@
 // The core's process-wide state, its handles, reset and the backend it talks to.
 #include "platform/core.h"
 
+#include <sys/ipc.h>
 #include <sys/mman.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -29,10 +32,11 @@ std::uintptr_t NewHandleValue()
     return S().nextHandle++;
 }
 
-PixelStorage::PixelStorage(PixelStorage&& other) noexcept : data_(other.data_), size_(other.size_)
+PixelStorage::PixelStorage(PixelStorage&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      sharedId_(std::exchange(other.sharedId_, -1))
 {
-    other.data_ = nullptr;
-    other.size_ = 0;
 }
 
 PixelStorage& PixelStorage::operator=(PixelStorage&& other) noexcept
@@ -41,6 +45,7 @@ PixelStorage& PixelStorage::operator=(PixelStorage&& other) noexcept
         Release();
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
+        sharedId_ = std::exchange(other.sharedId_, -1);
     }
     return *this;
 }
@@ -52,19 +57,48 @@ PixelStorage::~PixelStorage()
 
 void PixelStorage::Release()
 {
-    std::free(data_);
+    if (sharedId_ >= 0) {
+        shmdt(data_);
+    } else {
+        std::free(data_);
+    }
     data_ = nullptr;
     size_ = 0;
+    sharedId_ = -1;
 }
 
-void PixelStorage::Assign(std::size_t count, COLORREF fill)
+bool PixelStorage::Share()
+{
+    if (sharedId_ >= 0 || size_ == 0) {
+        return sharedId_ >= 0;
+    }
+    const std::size_t bytes = size_ * sizeof(Pixel);
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) {
+        return false;
+    }
+    void* memory = shmat(id, nullptr, 0);
+    // Marked for removal at once: the memory goes when the last process lets go of it, even
+    // after a crash. This system lets others attach it until then.
+    shmctl(id, IPC_RMID, nullptr);
+    if (memory == reinterpret_cast<void*>(-1)) {
+        return false;
+    }
+    std::memcpy(memory, data_, bytes);
+    std::free(data_);
+    data_ = static_cast<Pixel*>(memory);
+    sharedId_ = id;
+    return true;
+}
+
+void PixelStorage::Assign(std::size_t count, Pixel fill)
 {
     Release();
     if (count == 0) {
         return;
     }
     constexpr std::size_t HugePage = std::size_t{2} << 20;
-    const std::size_t bytes = count * sizeof(COLORREF);
+    const std::size_t bytes = count * sizeof(Pixel);
     void* memory = nullptr;
     if (bytes >= HugePage) {
         const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
@@ -77,12 +111,12 @@ void PixelStorage::Assign(std::size_t count, COLORREF fill)
     if (memory == nullptr) {
         throw std::bad_alloc();
     }
-    data_ = static_cast<COLORREF*>(memory);
+    data_ = static_cast<Pixel*>(memory);
     size_ = count;
     std::fill_n(data_, count, fill);
 }
 
-void Bitmap::Resize(int w, int h, COLORREF fill)
+void Bitmap::Resize(int w, int h, Pixel fill)
 {
     width = std::max(w, 0);
     height = std::max(h, 0);

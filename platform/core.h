@@ -16,7 +16,8 @@
 namespace core {
 
 // Pixel memory. Large buffers ask for transparent huge pages, so that a full-screen bitmap
-// costs a few hundred page faults instead of thousands when it is first filled.
+// costs a few hundred page faults instead of thousands when it is first filled. Pixels a window
+// shows can move into System V shared memory, which the display server reads them from.
 class PixelStorage {
 public:
     PixelStorage() = default;
@@ -27,16 +28,22 @@ public:
     ~PixelStorage();
 
     // Throws std::bad_alloc when the memory cannot be had.
-    void Assign(std::size_t count, COLORREF fill);
-    COLORREF* data() { return data_; }
-    const COLORREF* data() const { return data_; }
+    void Assign(std::size_t count, Pixel fill);
+    Pixel* data() { return data_; }
+    const Pixel* data() const { return data_; }
     std::size_t size() const { return size_; }
-    COLORREF& operator[](std::size_t i) { return data_[i]; }
+    Pixel& operator[](std::size_t i) { return data_[i]; }
+    // Moves the pixels into shared memory; false, with them left where they were, when that
+    // memory cannot be had.
+    bool Share();
+    // The shared memory's System V id, or -1 while the pixels are private.
+    int SharedId() const { return sharedId_; }
 
 private:
     void Release();
-    COLORREF* data_ = nullptr;
+    Pixel* data_ = nullptr;
     std::size_t size_ = 0;
+    int sharedId_ = -1;
 };
 
 struct Bitmap {
@@ -45,7 +52,7 @@ struct Bitmap {
     PixelStorage pixels;
 
     PixelBuffer Buffer() { return PixelBuffer{pixels.data(), width, height, width}; }
-    void Resize(int w, int h, COLORREF fill);
+    void Resize(int w, int h, Pixel fill);
 };
 
 enum class GdiKind { Bitmap, Brush, Pen, Region };

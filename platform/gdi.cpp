@@ -94,6 +94,10 @@ bool Prepare(HDC hdc, DrawContext* out)
     if (target == nullptr) {
         return false;
     }
+    // The display may still be reading pixels it was given.
+    if (target->pixels.SharedId() >= 0 && S().backend != nullptr) {
+        S().backend->PixelsToChange();
+    }
     *out = DrawContext{dc, target};
     return true;
 }
@@ -139,7 +143,7 @@ void CreateStockObjects(State& s)
     GdiObject bitmap;
     bitmap.kind = GdiKind::Bitmap;
     bitmap.stock = true;
-    bitmap.bitmap.Resize(1, 1, 0);
+    bitmap.bitmap.Resize(1, 1, ToPixel(RGB(0, 0, 0)));
     s.stockBitmap = static_cast<HBITMAP>(NewObject(s, std::move(bitmap)));
 }
 
@@ -279,7 +283,7 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height)
     GdiObject object;
     object.kind = GdiKind::Bitmap;
     try {
-        object.bitmap.Resize(width, height, 0);
+        object.bitmap.Resize(width, height, ToPixel(RGB(0, 0, 0)));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -464,7 +468,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop)
         return FALSE;
     }
     const RECT r = Normalized(x, y, x + width, y + height);
-    RasterFillRect(c.target->Buffer(), r, color, c.dc->effective);
+    RasterFillRect(c.target->Buffer(), r, ToPixel(color), c.dc->effective);
     NoteDrawn(*c.dc, r);
     return TRUE;
 }
@@ -500,13 +504,13 @@ BOOL Polygon(HDC hdc, const POINT* points, int count)
     const std::span<const POINT> outline(points, static_cast<std::size_t>(count));
     const GdiObject* brush = SelectedBrush(*c.dc);
     if (brush != nullptr && !brush->empty) {
-        RasterFillPolygon(c.target->Buffer(), outline, brush->color, c.dc->effective);
+        RasterFillPolygon(c.target->Buffer(), outline, ToPixel(brush->color), c.dc->effective);
     }
     const GdiObject* pen = SelectedPen(*c.dc);
     if (pen != nullptr && !pen->empty) {
         std::vector<POINT> closed(points, points + count);
         closed.push_back(points[0]);
-        RasterPolyline(c.target->Buffer(), closed, pen->color, c.dc->effective);
+        RasterPolyline(c.target->Buffer(), closed, ToPixel(pen->color), c.dc->effective);
     }
     NoteDrawn(*c.dc, PointBounds(points, count));
     return TRUE;
@@ -521,7 +525,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int count)
     const GdiObject* pen = SelectedPen(*c.dc);
     if (pen != nullptr && !pen->empty) {
         RasterPolyline(c.target->Buffer(),
-                       std::span<const POINT>(points, static_cast<std::size_t>(count)), pen->color,
+                       std::span<const POINT>(points, static_cast<std::size_t>(count)), ToPixel(pen->color),
                        c.dc->effective);
         NoteDrawn(*c.dc, PointBounds(points, count));
     }
@@ -537,11 +541,11 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
     const RECT r = Normalized(left, top, right, bottom);
     const GdiObject* brush = SelectedBrush(*c.dc);
     if (brush != nullptr && !brush->empty) {
-        RasterFillEllipse(c.target->Buffer(), r, brush->color, c.dc->effective);
+        RasterFillEllipse(c.target->Buffer(), r, ToPixel(brush->color), c.dc->effective);
     }
     const GdiObject* pen = SelectedPen(*c.dc);
     if (pen != nullptr && !pen->empty) {
-        RasterEllipseOutline(c.target->Buffer(), r, pen->color, c.dc->effective);
+        RasterEllipseOutline(c.target->Buffer(), r, ToPixel(pen->color), c.dc->effective);
     }
     NoteDrawn(*c.dc, r);
     return TRUE;
@@ -555,7 +559,7 @@ BOOL FillRect(HDC hdc, const RECT* rect, HBRUSH brush)
         return FALSE;
     }
     if (!b->empty) {
-        RasterFillRect(c.target->Buffer(), *rect, b->color, c.dc->effective);
+        RasterFillRect(c.target->Buffer(), *rect, ToPixel(b->color), c.dc->effective);
         NoteDrawn(*c.dc, *rect);
     }
     return TRUE;
@@ -569,9 +573,9 @@ COLORREF GetPixel(HDC hdc, int x, int y)
     }
     for (const RECT& r : c.dc->effective) {
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
-            return c.target
-                ->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(c.target->width) +
-                         static_cast<std::size_t>(x)];
+            return ToColor(c.target->pixels[static_cast<std::size_t>(y) *
+                                                static_cast<std::size_t>(c.target->width) +
+                                            static_cast<std::size_t>(x)]);
         }
     }
     return CLR_INVALID;

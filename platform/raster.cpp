@@ -60,19 +60,19 @@ private:
     std::size_t size_ = 0;
 };
 
-COLORREF* Row(const PixelBuffer& buffer, int64_t y)
+Pixel* Row(const PixelBuffer& buffer, int64_t y)
 {
     return buffer.pixels + static_cast<std::ptrdiff_t>(y) * buffer.stride;
 }
 
 // Fills pixels [left, right) of a row. Fixed-size block copies compile to wide stores, which a
 // plain loop over a span of unknown length does not get at the usual optimisation level.
-void FillPixels(COLORREF* row, int32_t left, int32_t right, COLORREF color)
+void FillPixels(Pixel* row, int32_t left, int32_t right, Pixel color)
 {
     constexpr int32_t BlockPixels = 8;
-    COLORREF block[BlockPixels];
+    Pixel block[BlockPixels];
     std::fill(block, block + BlockPixels, color);
-    COLORREF* p = row + left;
+    Pixel* p = row + left;
     int32_t count = right - left;
     for (; count >= BlockPixels; count -= BlockPixels, p += BlockPixels) {
         std::memcpy(p, block, sizeof block);
@@ -231,7 +231,7 @@ std::pair<int64_t, int64_t> StepsInside(int64_t start, int64_t sign, int64_t box
 // One segment from a towards b, without b itself. Only the stretch that can land inside the
 // clip's bounding box is walked, so far-off endpoints cost nothing.
 void DrawSegment(const PixelBuffer& dest, const ClipList& clips, const POINT& a, const POINT& b,
-                 COLORREF color)
+                 Pixel color)
 {
     const int64_t dx = static_cast<int64_t>(b.x) - a.x;
     const int64_t dy = static_cast<int64_t>(b.y) - a.y;
@@ -374,20 +374,20 @@ private:
 }  // namespace
 
 // A rect with its corners swapped is empty: the caller normalises where it must.
-void RasterFillRect(const PixelBuffer& dest, const RECT& rect, COLORREF color, ClipRects clip)
+void RasterFillRect(const PixelBuffer& dest, const RECT& rect, Pixel color, ClipRects clip)
 {
     const ClipList clips(dest, clip, Box{rect.left, rect.top, rect.right, rect.bottom});
     if (clips.Empty()) {
         return;
     }
     for (int32_t y = clips.Top(); y < clips.Bottom(); ++y) {
-        COLORREF* row = Row(dest, y);
+        Pixel* row = Row(dest, y);
         clips.ForEachPiece(y, clips.Left(), clips.Right(),
                            [&](int32_t l, int32_t r) { FillPixels(row, l, r, color); });
     }
 }
 
-void RasterFillPolygon(const PixelBuffer& dest, std::span<const POINT> points, COLORREF color,
+void RasterFillPolygon(const PixelBuffer& dest, std::span<const POINT> points, Pixel color,
                        ClipRects clip)
 {
     const std::size_t count = points.size();
@@ -425,7 +425,7 @@ void RasterFillPolygon(const PixelBuffer& dest, std::span<const POINT> points, C
         }
         // A closed outline crosses every row an even number of times; pairs bound the spans.
         std::sort(crossings.begin(), crossings.end());
-        COLORREF* row = Row(dest, y);
+        Pixel* row = Row(dest, y);
         for (std::size_t k = 0; k + 1 < crossings.Size(); k += 2) {
             clips.ForEachPiece(y, crossings[k], crossings[k + 1],
                                [&](int32_t l, int32_t r) { FillPixels(row, l, r, color); });
@@ -433,7 +433,7 @@ void RasterFillPolygon(const PixelBuffer& dest, std::span<const POINT> points, C
     }
 }
 
-void RasterPolyline(const PixelBuffer& dest, std::span<const POINT> points, COLORREF color,
+void RasterPolyline(const PixelBuffer& dest, std::span<const POINT> points, Pixel color,
                     ClipRects clip)
 {
     if (points.size() < 2) {
@@ -456,7 +456,7 @@ void RasterPolyline(const PixelBuffer& dest, std::span<const POINT> points, COLO
 }
 
 // Corners may come in either order; a box with no width or no height draws nothing.
-void RasterFillEllipse(const PixelBuffer& dest, const RECT& bounds, COLORREF color, ClipRects clip)
+void RasterFillEllipse(const PixelBuffer& dest, const RECT& bounds, Pixel color, ClipRects clip)
 {
     const Box box = Normalized(bounds);
     if (box.left == box.right || box.top == box.bottom) {
@@ -468,7 +468,7 @@ void RasterFillEllipse(const PixelBuffer& dest, const RECT& bounds, COLORREF col
     }
     const EllipseRows rows(box);
     const auto fillRow = [&](int64_t y, uint64_t inset) {
-        COLORREF* row = Row(dest, y);
+        Pixel* row = Row(dest, y);
         clips.ForEachPiece(y, rows.SpanLeft(inset), rows.SpanRight(inset),
                            [&](int32_t l, int32_t r) { FillPixels(row, l, r, color); });
     };
@@ -489,7 +489,7 @@ void RasterFillEllipse(const PixelBuffer& dest, const RECT& bounds, COLORREF col
 
 // The outline is the filled ellipse's rim: its pixels that have a side neighbour outside it.
 // That keeps the line one pixel thin and closed, and inside the same box.
-void RasterEllipseOutline(const PixelBuffer& dest, const RECT& bounds, COLORREF color,
+void RasterEllipseOutline(const PixelBuffer& dest, const RECT& bounds, Pixel color,
                           ClipRects clip)
 {
     const Box box = Normalized(bounds);
@@ -511,7 +511,7 @@ void RasterEllipseOutline(const PixelBuffer& dest, const RECT& bounds, COLORREF 
     };
     for (int64_t y = clips.Top(); y < clips.Bottom(); ++y) {
         const Span here = span(y);
-        COLORREF* row = Row(dest, y);
+        Pixel* row = Row(dest, y);
         const auto fill = [&](int32_t l, int32_t r) { FillPixels(row, l, r, color); };
         // Inner pixels have both side neighbours in this row and lie in the rows above and
         // below; everything else in the row is rim. The top and bottom rows are all rim.
@@ -555,11 +555,11 @@ void RasterCopy(const PixelBuffer& dest, int x, int y, int width, int height,
     const bool rightToLeft = sameBuffer && shiftY == 0 && shiftX > 0;
     SmallList<std::pair<int32_t, int32_t>, 8> pieces(clips.Count());
     const auto copyRow = [&](int64_t row) {
-        COLORREF* to = Row(dest, row);
-        const COLORREF* from = Row(src, row - shiftY);
+        Pixel* to = Row(dest, row);
+        const Pixel* from = Row(src, row - shiftY);
         const auto copy = [&](int32_t l, int32_t r) {
             std::memmove(to + l, from + (l - shiftX),
-                         static_cast<std::size_t>(r - l) * sizeof(COLORREF));
+                         static_cast<std::size_t>(r - l) * sizeof(Pixel));
         };
         if (!rightToLeft) {
             clips.ForEachPiece(row, clips.Left(), clips.Right(), copy);

@@ -4,10 +4,26 @@
 
 #include "platform/types.h"
 
+#include <cstdint>
 #include <span>
 
+// A pixel as displays take it: 0xffRRGGBB, in memory blue, green, red and an opaque alpha. It is
+// the layout of X's 24-bit colour in 32 bits (least significant byte first) and of QImage's RGB32,
+// so a frame goes to the screen without being converted.
+using Pixel = std::uint32_t;
+
+constexpr Pixel ToPixel(COLORREF c)
+{
+    return 0xff000000u | ((c & 0xffu) << 16) | (c & 0xff00u) | ((c >> 16) & 0xffu);
+}
+
+constexpr COLORREF ToColor(Pixel p)
+{
+    return ((p >> 16) & 0xffu) | (p & 0xff00u) | ((p & 0xffu) << 16);
+}
+
 struct PixelBuffer {
-    COLORREF* pixels;  // row by row, stride pixels per row
+    Pixel* pixels;  // row by row, stride pixels per row
     int width;
     int height;
     int stride;
@@ -18,22 +34,22 @@ struct PixelBuffer {
 using ClipRects = std::span<const RECT>;
 
 // Fills rect (right and bottom excluded).
-void RasterFillRect(const PixelBuffer& dest, const RECT& rect, COLORREF color, ClipRects clip);
+void RasterFillRect(const PixelBuffer& dest, const RECT& rect, Pixel color, ClipRects clip);
 
 // Fills the polygon's interior by the alternate (even-odd) rule, with top and left edges
 // included and right and bottom edges excluded.
-void RasterFillPolygon(const PixelBuffer& dest, std::span<const POINT> points, COLORREF color,
+void RasterFillPolygon(const PixelBuffer& dest, std::span<const POINT> points, Pixel color,
                        ClipRects clip);
 
 // One-pixel lines from point to point; each segment leaves out its last pixel.
-void RasterPolyline(const PixelBuffer& dest, std::span<const POINT> points, COLORREF color,
+void RasterPolyline(const PixelBuffer& dest, std::span<const POINT> points, Pixel color,
                     ClipRects clip);
 
 // Fills the ellipse inscribed in bounds, right and bottom edges excluded.
-void RasterFillEllipse(const PixelBuffer& dest, const RECT& bounds, COLORREF color, ClipRects clip);
+void RasterFillEllipse(const PixelBuffer& dest, const RECT& bounds, Pixel color, ClipRects clip);
 
 // Outlines the ellipse inscribed in bounds with a one-pixel line.
-void RasterEllipseOutline(const PixelBuffer& dest, const RECT& bounds, COLORREF color,
+void RasterEllipseOutline(const PixelBuffer& dest, const RECT& bounds, Pixel color,
                           ClipRects clip);
 
 // Copies width x height pixels from (srcX, srcY) of src to (x, y) of dest. Source pixels

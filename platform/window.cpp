@@ -53,9 +53,9 @@ COLORREF BrushColor(HBRUSH brush)
 void ResizePixels(Window& window, int width, int height)
 {
     try {
-        window.pixels.Resize(width, height, BrushColor(window.background));
+        window.pixels.Resize(width, height, ToPixel(BrushColor(window.background)));
     } catch (const std::bad_alloc&) {
-        window.pixels.Resize(0, 0, 0);
+        window.pixels.Resize(0, 0, Pixel{});
     }
 }
 
@@ -623,7 +623,7 @@ std::vector<HWND> GetChildWindows(HWND parent)
     return window != nullptr ? window->children : std::vector<HWND>{};
 }
 
-const COLORREF* GetWindowPixels(HWND hwnd, int* width, int* height)
+const Pixel* GetWindowPixels(HWND hwnd, int* width, int* height)
 {
     Window* window = FindWindow(hwnd);
     Bitmap* pixels = window != nullptr ? ClientPixels(*window) : nullptr;
@@ -633,6 +633,13 @@ const COLORREF* GetWindowPixels(HWND hwnd, int* width, int* height)
     *width = pixels->width;
     *height = pixels->height;
     return pixels->pixels.data();
+}
+
+int GetWindowSharedPixels(HWND hwnd)
+{
+    Window* window = FindWindow(hwnd);
+    Bitmap* pixels = window != nullptr ? ClientPixels(*window) : nullptr;
+    return pixels != nullptr ? pixels->pixels.SharedId() : -1;
 }
 
 NonClientMetrics GetNonClientMetrics()
@@ -714,7 +721,10 @@ BOOL ShowBitmapInWindow(HWND hwnd, HBITMAP bitmap)
     }
     window->shown = bitmap;
     if (bitmap != nullptr) {
-        window->pixels.Resize(0, 0, 0);
+        window->pixels.Resize(0, 0, Pixel{});
+        if (S().backend != nullptr && S().backend->SharesShownPixels()) {
+            object->bitmap.pixels.Share();
+        }
     } else {
         ResizePixels(*window, window->clientWidth, window->clientHeight);
     }

@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages Brisk builds and tests with, when any is missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-multimedia-dev libgl-dev xvfb xauth xdotool imagemagick
+          qt6-base-dev qt6-multimedia-dev libgl-dev libxcb-shm0-dev xvfb xauth xdotool imagemagick
           clang-14 libclang-rt-14-dev clang-tidy clang-format
           x11-utils python3 desktop-file-utils openbox
           appstream lintian mandoc groff-base dpkg-dev

@@ -110,10 +110,10 @@ COLORREF HeadlessDriver::Pixel(HWND hwnd, int x, int y) const
 {
     int width = 0;
     int height = 0;
-    const COLORREF* pixels = GetWindowPixels(hwnd, &width, &height);
+    const ::Pixel* pixels = GetWindowPixels(hwnd, &width, &height);
     if (pixels == nullptr || x < 0 || y < 0 || x >= width || y >= height) {
         return CLR_INVALID;
     }
-    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                  static_cast<std::size_t>(x)];
+    return ToColor(pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                          static_cast<std::size_t>(x)]);
 }

@@ -8,6 +8,7 @@
 #include "platform/qt/qt_help.h"
 #include "platform/qt/qt_pointer.h"
 #include "platform/qt/qt_window.h"
+#include "platform/qt/qt_x_put.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -477,6 +478,16 @@ void QtBackend::Present(HWND hwnd, const RECT& rect)
     } else if (DialogMirror* dialog = FindDialog(hwnd)) {
         dialog->Present(hwnd, rect);
     }
+}
+
+bool QtBackend::SharesShownPixels()
+{
+    return CanPutDirect() && ServerShares();
+}
+
+void QtBackend::PixelsToChange()
+{
+    XPutter::Instance().WaitForReads();
 }
 
 // The core runs the dialog's loop and keeps pumping Qt's events, so the dialog is opened

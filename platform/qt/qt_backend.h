@@ -63,6 +63,8 @@ public:
     void WindowChanged(HWND hwnd) override;
     void ShowWindow(HWND hwnd, int cmdShow) override;
     void Present(HWND hwnd, const RECT& rect) override;
+    bool SharesShownPixels() override;
+    void PixelsToChange() override;
     void SetFullScreen(HWND hwnd, bool fullScreen) override;
     UINT Dpi(HWND hwnd) override;
 

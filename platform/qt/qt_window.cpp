@@ -2,6 +2,7 @@
 #include "platform/qt/qt_window.h"
 
 #include "platform/qt/qt_pointer.h"
+#include "platform/qt/qt_x_put.h"
 #include "platform/resource.h"
 
 #include <QApplication>
@@ -22,11 +23,9 @@
 #include <QScreen>
 #include <QWindow>
 
-#include <dlfcn.h>
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -37,80 +36,6 @@ constexpr int GeometrySettleMs = 20;
 constexpr int FrameMs = 15;
 // How long after its due time a frame waits for a pump before the backstop timer shows it.
 constexpr int PresentBackstopMs = 10;
-// Pixels converted per band when painting: 64 KiB, which stays in the cache.
-constexpr std::size_t BandPixels = 16384;
-
-// COLORREF 0x00BBGGRR to 0xffRRGGBB (QImage::Format_RGB32).
-void ConvertRow(const COLORREF* from, std::uint32_t* to, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t c = from[i];
-        to[i] = 0xff000000u | ((c & 0xffu) << 16) | (c & 0xff00u) | ((c >> 16) & 0xffu);
-    }
-}
-
-// The libxcb calls that put the core's pixels on an X window, looked up at run time so that the
-// program does not link against a library the Qt platform plugin may not use.
-struct XcbPut {
-    xcb_connection_t* connection = nullptr;
-    decltype(&xcb_generate_id) generateId = nullptr;
-    decltype(&xcb_create_gc) createGc = nullptr;
-    decltype(&xcb_free_gc) freeGc = nullptr;
-    decltype(&xcb_put_image) putImage = nullptr;
-    decltype(&xcb_flush) flush = nullptr;
-};
-
-template <typename F>
-bool Find(void* library, const char* name, F* function)
-{
-    *function = reinterpret_cast<F>(dlsym(library, name));
-    return *function != nullptr;
-}
-
-// Null unless the display takes the core's pixels as they are converted for Qt: depth 24 in 32
-// bits, least significant byte first (0x00RRGGBB in memory as B, G, R, unused), unscaled.
-const XcbPut* DirectPut()
-{
-    static const XcbPut* put = []() -> const XcbPut* {
-        auto* x11 = qGuiApp != nullptr
-                        ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                        : nullptr;
-        if (x11 == nullptr || x11->connection() == nullptr || DeviceScale() != 1.0) {
-            return nullptr;
-        }
-        void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
-        static XcbPut calls;
-        decltype(&xcb_get_setup) getSetup = nullptr;
-        decltype(&xcb_setup_roots_iterator) roots = nullptr;
-        decltype(&xcb_setup_pixmap_formats) formats = nullptr;
-        decltype(&xcb_setup_pixmap_formats_length) formatCount = nullptr;
-        if (xcb == nullptr || !Find(xcb, "xcb_generate_id", &calls.generateId) ||
-            !Find(xcb, "xcb_create_gc", &calls.createGc) ||
-            !Find(xcb, "xcb_free_gc", &calls.freeGc) ||
-            !Find(xcb, "xcb_put_image", &calls.putImage) || !Find(xcb, "xcb_flush", &calls.flush) ||
-            !Find(xcb, "xcb_get_setup", &getSetup) ||
-            !Find(xcb, "xcb_setup_roots_iterator", &roots) ||
-            !Find(xcb, "xcb_setup_pixmap_formats", &formats) ||
-            !Find(xcb, "xcb_setup_pixmap_formats_length", &formatCount)) {
-            return nullptr;
-        }
-        calls.connection = x11->connection();
-        const xcb_setup_t* setup = getSetup(calls.connection);
-        if (setup == nullptr || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST ||
-            roots(setup).data == nullptr || roots(setup).data->root_depth != 24) {
-            return nullptr;
-        }
-        const xcb_format_t* format = formats(setup);
-        for (int i = 0; i < formatCount(setup); ++i) {
-            if (format[i].depth == 24) {
-                return format[i].bits_per_pixel == 32 ? &calls : nullptr;
-            }
-        }
-        return nullptr;
-    }();
-    return put;
-}
-
 QIcon IconFromCore(HICON icon)
 {
     IconView view;
@@ -180,7 +105,7 @@ ClientView::ClientView(HWND hwnd, PointerControl& pointer, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     // On X11 the view is a window of its own that gets the core's pixels straight from the
     // program, so that Qt's backing store never holds a copy of the table.
-    direct_ = DirectPut() != nullptr;
+    direct_ = CanPutDirect();
     if (direct_) {
         setAttribute(Qt::WA_NativeWindow);
         setAttribute(Qt::WA_PaintOnScreen);
@@ -190,13 +115,7 @@ ClientView::ClientView(HWND hwnd, PointerControl& pointer, QWidget* parent)
     pointer_.StyleClient(this);
 }
 
-ClientView::~ClientView()
-{
-    if (gc_ != 0) {
-        const XcbPut* put = DirectPut();
-        put->freeGc(put->connection, gc_);
-    }
-}
+ClientView::~ClientView() = default;
 
 QPaintEngine* ClientView::paintEngine() const
 {
@@ -205,12 +124,7 @@ QPaintEngine* ClientView::paintEngine() const
 
 void ClientView::PutDirect(const QRegion& region)
 {
-    const XcbPut* put = DirectPut();
-    const auto window = static_cast<xcb_window_t>(winId());
-    if (gc_ == 0) {
-        gc_ = put->generateId(put->connection);
-        put->createGc(put->connection, gc_, window, 0, nullptr);
-    }
+    const auto window = static_cast<std::uint32_t>(winId());
     // A child (the full-screen menu bar) is drawn by Qt over the pixels.
     QRegion wanted = region & rect();
     for (const QObject* child : children()) {
@@ -221,55 +135,54 @@ void ClientView::PutDirect(const QRegion& region)
     }
     int width = 0;
     int height = 0;
-    const COLORREF* pixels = GetWindowPixels(hwnd_, &width, &height);
+    const Pixel* pixels = GetWindowPixels(hwnd_, &width, &height);
     if (pixels == nullptr) {
         width = height = 0;
     }
+    // Row by row from the core's buffer; black beyond it.
+    auto gather = [&](std::uint32_t* to, const QRect& part) {
+        const int inside = std::clamp(width - part.left(), 0, part.width());
+        for (int y = part.top(); y <= part.bottom(); ++y, to += part.width()) {
+            const int row = y < height ? inside : 0;
+            if (row > 0) {
+                std::memcpy(to, pixels + static_cast<std::size_t>(y) * width + part.left(),
+                            static_cast<std::size_t>(row) * sizeof(Pixel));
+            }
+            std::fill(to + row, to + part.width(), 0xff000000u);
+        }
+    };
     QFont font;
     const QRect notice = notice_.isEmpty() ? QRect() : NoticeBand(&font);
+    XPutter& putter = XPutter::Instance();
+    // The pixels the core keeps in shared memory go to the server where they lie.
+    const int shared = GetWindowSharedPixels(hwnd_);
     const QRect buffer(0, 0, width, height);
-    auto send = [&](const std::uint32_t* data, const QRect& r) {
-        put->putImage(put->connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc_,
-                      static_cast<std::uint16_t>(r.width()), static_cast<std::uint16_t>(r.height()),
-                      static_cast<std::int16_t>(r.left()), static_cast<std::int16_t>(r.top()), 0,
-                      24, static_cast<std::uint32_t>(r.width() * r.height() * 4),
-                      reinterpret_cast<const std::uint8_t*>(data));
-    };
-    // Row by row from the core's buffer, band by band; black beyond it.
-    auto fill = [&](std::uint32_t* to, int y, int left, int w) {
-        const int inside = y < height ? std::clamp(width - left, 0, w) : 0;
-        if (inside > 0) {
-            ConvertRow(pixels + static_cast<std::size_t>(y) * width + left, to, inside);
-        }
-        std::fill(to + inside, to + w, 0xff000000u);
-    };
     for (const QRect& r : wanted - notice) {
-        const int w = r.width();
-        band_.resize(std::max(BandPixels, static_cast<std::size_t>(w)));
-        const int rows = static_cast<int>(band_.size()) / w;
-        for (int y = r.top(); y <= r.bottom(); y += rows) {
-            const int n = std::min(rows, r.bottom() + 1 - y);
-            for (int i = 0; i < n; ++i) {
-                fill(band_.data() + static_cast<std::size_t>(i) * w, y + i, r.left(), w);
+        if (putter.PutShared(window, shared, width, height, r & buffer)) {
+            for (const QRect& beyond : QRegion(r) - buffer) {
+                putter.Put(window, beyond, gather);
             }
-            send(band_.data(), QRect(r.left(), y, w, n));
+        } else {
+            putter.Put(window, r, gather);
         }
     }
     const QRect under = (wanted & notice).boundingRect();
     if (!under.isEmpty()) {
         QImage image(under.size(), QImage::Format_RGB32);
-        for (int y = 0; y < under.height(); ++y) {
-            fill(reinterpret_cast<std::uint32_t*>(image.scanLine(y)), under.top() + y, under.left(),
-                 under.width());
-        }
+        gather(reinterpret_cast<std::uint32_t*>(image.bits()), under);
         {
             QPainter painter(&image);
             painter.translate(-under.topLeft());
             PaintNotice(painter);
         }
-        send(reinterpret_cast<const std::uint32_t*>(image.constBits()), under);
+        putter.Put(window, under, [&](std::uint32_t* to, const QRect& part) {
+            for (int y = part.top(); y <= part.bottom(); ++y, to += part.width()) {
+                std::memcpy(to, image.constScanLine(y - under.top()),
+                            static_cast<std::size_t>(part.width()) * sizeof(std::uint32_t));
+            }
+        });
     }
-    put->flush(put->connection);
+    putter.Flush();
     if (onPainted) {
         onPainted();
     }
@@ -284,38 +197,14 @@ void ClientView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     int width = 0;
     int height = 0;
-    const COLORREF* pixels = GetWindowPixels(hwnd_, &width, &height);
+    const Pixel* pixels = GetWindowPixels(hwnd_, &width, &height);
     QRegion uncovered = event->region();
-    const qreal scale = devicePixelRatioF();
-    if (pixels != nullptr && width > 0 && height > 0 && scale == 1.0) {
-        // Converted band by band into the backing store's own format, which Qt then copies as
-        // it is; the band stays in the cache between the two passes.
-        const QRect buffer(0, 0, width, height);
-        for (const QRect& r : event->region()) {
-            const QRect inside = r & buffer;
-            if (inside.isEmpty()) {
-                continue;
-            }
-            const int w = inside.width();
-            band_.resize(std::max(BandPixels, static_cast<std::size_t>(w)));
-            const int rows = static_cast<int>(band_.size()) / w;
-            for (int y = inside.top(); y <= inside.bottom(); y += rows) {
-                const int n = std::min(rows, inside.bottom() + 1 - y);
-                for (int i = 0; i < n; ++i) {
-                    ConvertRow(pixels + static_cast<std::size_t>(y + i) * width + inside.left(),
-                               band_.data() + static_cast<std::size_t>(i) * w, w);
-                }
-                const QImage band(reinterpret_cast<const uchar*>(band_.data()), w, n, w * 4,
-                                  QImage::Format_RGB32);
-                painter.drawImage(QPoint(inside.left(), y), band);
-            }
-        }
-        uncovered -= buffer;
-    } else if (pixels != nullptr && width > 0 && height > 0) {
-        // COLORREF 0x00BBGGRR lies in memory as R, G, B, unused: RGBX without a copy. The
-        // buffer is in device pixels, drawn one to one on a scaled screen.
+    if (pixels != nullptr && width > 0 && height > 0) {
+        // The core's pixels are in the backing store's own format, which Qt copies as it is.
+        // The buffer is in device pixels, drawn one to one on a scaled screen.
+        const qreal scale = devicePixelRatioF();
         QImage image(reinterpret_cast<const uchar*>(pixels), width, height, width * 4,
-                     QImage::Format_RGBX8888);
+                     QImage::Format_RGB32);
         image.setDevicePixelRatio(scale);
         const QRectF buffer(0, 0, width / scale, height / scale);
         for (const QRect& r : event->region()) {
@@ -411,7 +300,7 @@ bool ClientView::PaintNow(const QRegion& region)
     }
     int width = 0;
     int height = 0;
-    const COLORREF* pixels = GetWindowPixels(hwnd_, &width, &height);
+    const Pixel* pixels = GetWindowPixels(hwnd_, &width, &height);
     const QRegion wanted = region & rect();
     if (pixels == nullptr || !(wanted - QRect(0, 0, width, height)).isEmpty()) {
         return false;
@@ -433,8 +322,9 @@ bool ClientView::PaintNow(const QRegion& region)
     for (const QRect& r : wanted) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(image->scanLine(y + offset.y()));
-            ConvertRow(pixels + static_cast<std::size_t>(y) * width + r.left(),
-                       row + r.left() + offset.x(), r.width());
+            std::memcpy(row + r.left() + offset.x(),
+                        pixels + static_cast<std::size_t>(y) * width + r.left(),
+                        static_cast<std::size_t>(r.width()) * sizeof(Pixel));
         }
     }
     store->endPaint();

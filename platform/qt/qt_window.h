@@ -72,10 +72,7 @@ private:
     PointerControl& pointer_;
     QString notice_;
     QColor noticeColor_;
-    // Pixels on their way from the core's buffer to the backing store in a repaint.
-    std::vector<std::uint32_t> band_;
     bool direct_ = false;
-    std::uint32_t gc_ = 0;  // the X graphics context of direct puts
 };
 
 class QtWindow : public QMainWindow {

@@ -147,15 +147,14 @@ bool ShowsPixels(QWidget* widget, HWND control)
 {
     int width = 0;
     int height = 0;
-    const COLORREF* pixels = GetWindowPixels(control, &width, &height);
+    const Pixel* pixels = GetWindowPixels(control, &width, &height);
     const QImage shown = widget->grab().toImage();
     if (pixels == nullptr || shown.width() != width || shown.height() != height) {
         return false;
     }
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const COLORREF c = pixels[y * width + x];
-            if (shown.pixel(x, y) != qRgb(GetRValue(c), GetGValue(c), GetBValue(c))) {
+            if (shown.pixel(x, y) != pixels[y * width + x]) {
                 return false;
             }
         }

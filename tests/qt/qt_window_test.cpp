@@ -510,9 +510,9 @@ TEST_F(QtWindowTest, NoticeShowsOverThePixelsAndGoesAway)
     EXPECT_EQ(shown.pixel(80, 2), qRgb(0, 200, 0));  // the table above the band
     int width = 0;
     int height = 0;
-    const COLORREF* pixels = GetWindowPixels(hwnd, &width, &height);
+    const Pixel* pixels = GetWindowPixels(hwnd, &width, &height);
     ASSERT_NE(pixels, nullptr);
-    EXPECT_EQ(pixels[60 * width + 80], RGB(0, 200, 0));
+    EXPECT_EQ(pixels[60 * width + 80], qRgb(0, 200, 0));
 
     SetWindowNotice(hwnd, nullptr, 0);
     Settle(50);

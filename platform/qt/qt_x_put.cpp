@@ -1,0 +1,324 @@
+// Pixels put straight on an X window: shared memory where the server reads it, the connection
+// otherwise.
+#include "platform/qt/qt_x_put.h"
+
+#include "platform/qt/qt_pointer.h"
+
+#include <QGuiApplication>
+
+#include <dlfcn.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// Pixels per band sent through the connection: 64 KiB, which stays in the cache.
+constexpr std::size_t BandPixels = 16384;
+// Shared memory for one frame's rectangles: 4 MiB, a quarter of a maximised 4K window. Only the
+// pages a frame uses are ever touched; a larger frame waits for the server once per 4 MiB.
+constexpr std::size_t SharedPixels = std::size_t{1} << 20;
+
+// The libxcb calls, looked up at run time so that the program does not link against libraries
+// the Qt platform plugin may not use. The shared-memory ones are null where libxcb-shm is
+// missing.
+struct XcbCalls {
+    xcb_connection_t* connection = nullptr;
+    decltype(&xcb_generate_id) generateId = nullptr;
+    decltype(&xcb_create_gc) createGc = nullptr;
+    decltype(&xcb_free_gc) freeGc = nullptr;
+    decltype(&xcb_put_image) putImage = nullptr;
+    decltype(&xcb_flush) flush = nullptr;
+    decltype(&xcb_get_input_focus) getInputFocus = nullptr;
+    decltype(&xcb_get_input_focus_reply) getInputFocusReply = nullptr;
+    decltype(&xcb_discard_reply) discardReply = nullptr;
+    decltype(&xcb_request_check) requestCheck = nullptr;
+    decltype(&xcb_shm_query_version) shmQueryVersion = nullptr;
+    decltype(&xcb_shm_query_version_reply) shmQueryVersionReply = nullptr;
+    decltype(&xcb_shm_attach_checked) shmAttach = nullptr;
+    decltype(&xcb_shm_detach) shmDetach = nullptr;
+    decltype(&xcb_shm_put_image) shmPutImage = nullptr;
+};
+
+template <typename F>
+bool Find(void* library, const char* name, F* function)
+{
+    *function = reinterpret_cast<F>(dlsym(library, name));
+    return *function != nullptr;
+}
+
+bool FindCore(void* xcb, XcbCalls* calls)
+{
+    return Find(xcb, "xcb_generate_id", &calls->generateId) &&
+           Find(xcb, "xcb_create_gc", &calls->createGc) &&
+           Find(xcb, "xcb_free_gc", &calls->freeGc) &&
+           Find(xcb, "xcb_put_image", &calls->putImage) && Find(xcb, "xcb_flush", &calls->flush) &&
+           Find(xcb, "xcb_get_input_focus", &calls->getInputFocus) &&
+           Find(xcb, "xcb_get_input_focus_reply", &calls->getInputFocusReply) &&
+           Find(xcb, "xcb_discard_reply", &calls->discardReply) &&
+           Find(xcb, "xcb_request_check", &calls->requestCheck);
+}
+
+void FindShared(XcbCalls* calls)
+{
+    void* shm = dlopen("libxcb-shm.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (shm == nullptr || !Find(shm, "xcb_shm_query_version", &calls->shmQueryVersion) ||
+        !Find(shm, "xcb_shm_query_version_reply", &calls->shmQueryVersionReply) ||
+        !Find(shm, "xcb_shm_attach_checked", &calls->shmAttach) ||
+        !Find(shm, "xcb_shm_detach", &calls->shmDetach) ||
+        !Find(shm, "xcb_shm_put_image", &calls->shmPutImage)) {
+        calls->shmPutImage = nullptr;
+    }
+}
+
+// Whether the server takes 0xffRRGGBB pixels as they lie in memory.
+bool TakesPixels(void* xcb, xcb_connection_t* connection)
+{
+    decltype(&xcb_get_setup) getSetup = nullptr;
+    decltype(&xcb_setup_roots_iterator) roots = nullptr;
+    decltype(&xcb_setup_pixmap_formats) formats = nullptr;
+    decltype(&xcb_setup_pixmap_formats_length) formatCount = nullptr;
+    if (!Find(xcb, "xcb_get_setup", &getSetup) || !Find(xcb, "xcb_setup_roots_iterator", &roots) ||
+        !Find(xcb, "xcb_setup_pixmap_formats", &formats) ||
+        !Find(xcb, "xcb_setup_pixmap_formats_length", &formatCount)) {
+        return false;
+    }
+    const xcb_setup_t* setup = getSetup(connection);
+    if (setup == nullptr || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST ||
+        roots(setup).data == nullptr || roots(setup).data->root_depth != 24) {
+        return false;
+    }
+    const xcb_format_t* format = formats(setup);
+    for (int i = 0; i < formatCount(setup); ++i) {
+        if (format[i].depth == 24) {
+            return format[i].bits_per_pixel == 32;
+        }
+    }
+    return false;
+}
+
+// Null unless the display takes the pixels as they are.
+const XcbCalls* Calls()
+{
+    static const XcbCalls* calls = []() -> const XcbCalls* {
+        auto* x11 = qGuiApp != nullptr
+                        ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                        : nullptr;
+        if (x11 == nullptr || x11->connection() == nullptr || DeviceScale() != 1.0) {
+            return nullptr;
+        }
+        void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+        static XcbCalls found;
+        if (xcb == nullptr || !FindCore(xcb, &found) || !TakesPixels(xcb, x11->connection())) {
+            return nullptr;
+        }
+        found.connection = x11->connection();
+        FindShared(&found);
+        return &found;
+    }();
+    return calls;
+}
+
+}  // namespace
+
+bool ServerShares()
+{
+    static const bool shares = [] {
+        const XcbCalls* x = Calls();
+        if (x == nullptr || x->shmPutImage == nullptr) {
+            return false;
+        }
+        auto* version = x->shmQueryVersionReply(x->connection,
+                                                x->shmQueryVersion(x->connection), nullptr);
+        const bool answered = version != nullptr;
+        std::free(version);
+        return answered;
+    }();
+    return shares;
+}
+
+bool CanPutDirect()
+{
+    return Calls() != nullptr;
+}
+
+XPutter& XPutter::Instance()
+{
+    static auto* putter = new XPutter;
+    return *putter;
+}
+
+std::uint32_t XPutter::Gc(std::uint32_t window)
+{
+    if (gc_ == 0) {
+        const XcbCalls* x = Calls();
+        gc_ = x->generateId(x->connection);
+        x->createGc(x->connection, gc_, window, 0, nullptr);
+    }
+    return gc_;
+}
+
+void XPutter::Put(std::uint32_t window, const QRect& r, const Gather& gather)
+{
+    if (r.isEmpty()) {
+        return;
+    }
+    const auto width = static_cast<std::size_t>(r.width());
+    if (!AttachStage() || width > capacity_) {
+        PutCopied(window, r, gather);
+        return;
+    }
+    for (int y = r.top(); y <= r.bottom();) {
+        if (capacity_ - used_ < width) {
+            AskForSync();
+            WaitForReads();
+        }
+        const int rows =
+            std::min(static_cast<int>((capacity_ - used_) / width), r.bottom() + 1 - y);
+        const QRect band(r.left(), y, r.width(), rows);
+        gather(staged_ + used_, band);
+        PutFromSegment(window, stage_, band.size(), QPoint(0, 0), band, used_);
+        used_ += width * static_cast<std::size_t>(rows);
+        y += rows;
+    }
+}
+
+bool XPutter::PutShared(std::uint32_t window, int id, int width, int height, const QRect& r)
+{
+    if (id < 0 || id == refusedId_ || !ServerShares()) {
+        return false;
+    }
+    if (id != imageId_) {
+        const XcbCalls* x = Calls();
+        if (image_ != 0) {
+            x->shmDetach(x->connection, image_);
+        }
+        imageId_ = -1;
+        image_ = Attach(id);
+        if (image_ == 0) {
+            refusedId_ = id;
+            return false;
+        }
+        imageId_ = id;
+    }
+    if (!r.isEmpty()) {
+        PutFromSegment(window, image_, QSize(width, height), r.topLeft(), r, 0);
+    }
+    return true;
+}
+
+void XPutter::PutFromSegment(std::uint32_t window, std::uint32_t segment, QSize image,
+                             QPoint from, const QRect& r, std::size_t offset)
+{
+    const XcbCalls* x = Calls();
+    x->shmPutImage(x->connection, window, Gc(window), static_cast<std::uint16_t>(image.width()),
+                   static_cast<std::uint16_t>(image.height()), static_cast<std::int16_t>(from.x()),
+                   static_cast<std::int16_t>(from.y()), static_cast<std::uint16_t>(r.width()),
+                   static_cast<std::uint16_t>(r.height()), static_cast<std::int16_t>(r.left()),
+                   static_cast<std::int16_t>(r.top()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment,
+                   static_cast<std::uint32_t>(offset * sizeof(std::uint32_t)));
+    unsynced_ = true;
+}
+
+void XPutter::PutCopied(std::uint32_t window, const QRect& r, const Gather& gather)
+{
+    const XcbCalls* x = Calls();
+    const int w = r.width();
+    band_.resize(std::max(BandPixels, static_cast<std::size_t>(w)));
+    const int rows = static_cast<int>(band_.size()) / w;
+    for (int y = r.top(); y <= r.bottom(); y += rows) {
+        const QRect band(r.left(), y, w, std::min(rows, r.bottom() + 1 - y));
+        gather(band_.data(), band);
+        x->putImage(x->connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, Gc(window),
+                    static_cast<std::uint16_t>(band.width()),
+                    static_cast<std::uint16_t>(band.height()),
+                    static_cast<std::int16_t>(band.left()), static_cast<std::int16_t>(band.top()),
+                    0, 24, static_cast<std::uint32_t>(band.width() * band.height() * 4),
+                    reinterpret_cast<const std::uint8_t*>(band_.data()));
+    }
+}
+
+void XPutter::Flush()
+{
+    AskForSync();
+    const XcbCalls* x = Calls();
+    x->flush(x->connection);
+}
+
+void XPutter::AskForSync()
+{
+    if (!unsynced_) {
+        return;
+    }
+    const XcbCalls* x = Calls();
+    if (syncPending_) {
+        x->discardReply(x->connection, syncSequence_);
+    }
+    syncSequence_ = x->getInputFocus(x->connection).sequence;
+    syncPending_ = true;
+    unsynced_ = false;
+}
+
+void XPutter::WaitForReads()
+{
+    AskForSync();
+    if (syncPending_) {
+        const XcbCalls* x = Calls();
+        x->flush(x->connection);
+        // Replies come in order: this one comes after the server has done every put before
+        // it. A broken connection answers null at once.
+        std::free(x->getInputFocusReply(
+            x->connection, xcb_get_input_focus_cookie_t{syncSequence_}, nullptr));
+        syncPending_ = false;
+    }
+    used_ = 0;
+}
+
+std::uint32_t XPutter::Attach(int id)
+{
+    const XcbCalls* x = Calls();
+    xcb_connection_t* c = x->connection;
+    const std::uint32_t segment = x->generateId(c);
+    xcb_generic_error_t* error =
+        x->requestCheck(c, x->shmAttach(c, segment, static_cast<std::uint32_t>(id), 1));
+    if (error != nullptr) {
+        std::free(error);
+        return 0;
+    }
+    return segment;
+}
+
+bool XPutter::AttachStage()
+{
+    if (stage_ != 0) {
+        return true;
+    }
+    if (stageRefused_ || !ServerShares()) {
+        return false;
+    }
+    stageRefused_ = true;  // unless all of it works
+    const int id = shmget(IPC_PRIVATE, SharedPixels * sizeof(std::uint32_t), IPC_CREAT | 0600);
+    if (id < 0) {
+        return false;
+    }
+    void* memory = shmat(id, nullptr, 0);
+    const std::uint32_t segment = memory != reinterpret_cast<void*>(-1) ? Attach(id) : 0;
+    // Marked for removal now: it goes when both sides have let go of it, even after a crash.
+    shmctl(id, IPC_RMID, nullptr);
+    if (segment == 0) {
+        if (memory != reinterpret_cast<void*>(-1)) {
+            shmdt(memory);
+        }
+        return false;
+    }
+    stage_ = segment;
+    staged_ = static_cast<std::uint32_t*>(memory);
+    capacity_ = SharedPixels;
+    used_ = 0;
+    stageRefused_ = false;
+    return true;
+}
