@@ -525,8 +525,8 @@ BOOL Polyline(HDC hdc, const POINT* points, int count)
     const GdiObject* pen = SelectedPen(*c.dc);
     if (pen != nullptr && !pen->empty) {
         RasterPolyline(c.target->Buffer(),
-                       std::span<const POINT>(points, static_cast<std::size_t>(count)), ToPixel(pen->color),
-                       c.dc->effective);
+                       std::span<const POINT>(points, static_cast<std::size_t>(count)),
+                       ToPixel(pen->color), c.dc->effective);
         NoteDrawn(*c.dc, PointBounds(points, count));
     }
     return TRUE;

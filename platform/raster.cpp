@@ -489,8 +489,7 @@ void RasterFillEllipse(const PixelBuffer& dest, const RECT& bounds, Pixel color,
 
 // The outline is the filled ellipse's rim: its pixels that have a side neighbour outside it.
 // That keeps the line one pixel thin and closed, and inside the same box.
-void RasterEllipseOutline(const PixelBuffer& dest, const RECT& bounds, Pixel color,
-                          ClipRects clip)
+void RasterEllipseOutline(const PixelBuffer& dest, const RECT& bounds, Pixel color, ClipRects clip)
 {
     const Box box = Normalized(bounds);
     if (box.left == box.right || box.top == box.bottom) {

@@ -49,8 +49,7 @@ void RasterPolyline(const PixelBuffer& dest, std::span<const POINT> points, Pixe
 void RasterFillEllipse(const PixelBuffer& dest, const RECT& bounds, Pixel color, ClipRects clip);
 
 // Outlines the ellipse inscribed in bounds with a one-pixel line.
-void RasterEllipseOutline(const PixelBuffer& dest, const RECT& bounds, Pixel color,
-                          ClipRects clip);
+void RasterEllipseOutline(const PixelBuffer& dest, const RECT& bounds, Pixel color, ClipRects clip);
 
 // Copies width x height pixels from (srcX, srcY) of src to (x, y) of dest. Source pixels
 // outside src are left out; src and dest may be the same buffer.

@@ -1,13 +1,15 @@
 # Sourced by the end-to-end tests and the benchmarks that run the real program: an Xvfb display
 # of their own, started and stopped. start_xvfb sets xvfb_pid and exports DISPLAY.
 
-# start_xvfb WIDTHxHEIGHT DIR: Xvfb picks a free display itself and writes its number (into
-# DIR/display, its output into DIR/xvfb.log) once it accepts connections. Returns 1 when no
-# number came within $BRISK_E2E_HANG_GUARD seconds (default 60: a hang, not a slow start).
+# start_xvfb WIDTHxHEIGHT DIR [ARG...]: Xvfb picks a free display itself and writes its number
+# (into DIR/display, its output into DIR/xvfb.log) once it accepts connections. Returns 1 when
+# no number came within $BRISK_E2E_HANG_GUARD seconds (default 60: a hang, not a slow start).
+# ARGs go to Xvfb after its own ("-listen tcp" lets programs reach it over TCP).
 start_xvfb() {
     local size=$1 dir=$2 _
+    shift 2
     : >"$dir/display"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" \
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp "$@" 3>"$dir/display" \
         >"$dir/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq $((${BRISK_E2E_HANG_GUARD:-60} * 5))); do

@@ -97,6 +97,10 @@ public:
     HWND capture = nullptr;
     bool waitCursor = false;
     int presents = 0;
+    // Shown bitmaps asked into shared memory, as a display that reads them there does; called
+    // each time the core is about to change such pixels.
+    bool sharesShownPixels = false;
+    std::function<void()> onPixelsToChange;
     int waits = 0;  // pumps that slept: each one wakes the program once
 
     // --- Window operations a user does through the window manager ---
@@ -116,6 +120,13 @@ public:
     void WindowChanged(HWND) override {}
     void ShowWindow(HWND hwnd, int cmdShow) override;
     void Present(HWND, const RECT&) override { ++presents; }
+    bool SharesShownPixels() override { return sharesShownPixels; }
+    void PixelsToChange() override
+    {
+        if (onPixelsToChange) {
+            onPixelsToChange();
+        }
+    }
     void SetFullScreen(HWND hwnd, bool fullScreen) override;
     UINT Dpi(HWND) override { return dpi; }
     void DialogStarted(HWND dialog) override;

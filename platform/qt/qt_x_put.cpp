@@ -132,8 +132,8 @@ bool ServerShares()
         if (x == nullptr || x->shmPutImage == nullptr) {
             return false;
         }
-        auto* version = x->shmQueryVersionReply(x->connection,
-                                                x->shmQueryVersion(x->connection), nullptr);
+        auto* version =
+            x->shmQueryVersionReply(x->connection, x->shmQueryVersion(x->connection), nullptr);
         const bool answered = version != nullptr;
         std::free(version);
         return answered;
@@ -211,8 +211,8 @@ bool XPutter::PutShared(std::uint32_t window, int id, int width, int height, con
     return true;
 }
 
-void XPutter::PutFromSegment(std::uint32_t window, std::uint32_t segment, QSize image,
-                             QPoint from, const QRect& r, std::size_t offset)
+void XPutter::PutFromSegment(std::uint32_t window, std::uint32_t segment, QSize image, QPoint from,
+                             const QRect& r, std::size_t offset)
 {
     const XcbCalls* x = Calls();
     x->shmPutImage(x->connection, window, Gc(window), static_cast<std::uint16_t>(image.width()),
@@ -271,8 +271,8 @@ void XPutter::WaitForReads()
         x->flush(x->connection);
         // Replies come in order: this one comes after the server has done every put before
         // it. A broken connection answers null at once.
-        std::free(x->getInputFocusReply(
-            x->connection, xcb_get_input_focus_cookie_t{syncSequence_}, nullptr));
+        std::free(x->getInputFocusReply(x->connection, xcb_get_input_focus_cookie_t{syncSequence_},
+                                        nullptr));
         syncPending_ = false;
     }
     used_ = 0;

@@ -45,6 +45,7 @@ begin_script e2e
 tag=""
 with_wm=0          # set to 1 before start_scenario for a scenario under openbox
 program_env=()     # VAR=VALUE settings of the program's environment for the next scenario
+over_tcp=0         # set to 1 for a scenario whose program reaches its display over TCP
 exit_code=""
 window=""
 shot=""
@@ -77,10 +78,13 @@ start_scenario() {  # NAME [SETTINGS-TEXT]
     begin_scenario "$@"
     tag="brisk-e2e-$$-$scenario"
 
-    if ! start_xvfb 1280x1024 "$work"; then
+    local listen=()
+    [ "$over_tcp" -eq 0 ] || listen=(-listen tcp)
+    if ! start_xvfb 1280x1024 "$work" "${listen[@]}"; then
         fail "Xvfb starts" "no display number after $hang_guard s: $(tail -3 "$work/xvfb.log")"
         return 1
     fi
+    [ "$over_tcp" -eq 0 ] || program_env+=(DISPLAY="localhost$DISPLAY")
     if [ "$with_wm" -eq 1 ] && ! start_openbox "$work"; then
         fail "openbox starts" "no window manager after $hang_guard s: $(tail -3 "$work/openbox.log")"
         return 1
@@ -262,6 +266,7 @@ end_scenario() {
     stop_processes
     with_wm=0
     program_env=()
+    over_tcp=0
     if [ "$scenario_failed" -ne 0 ]; then
         keep_artifacts "$work/brisk.log" "$work/config/brisk/zirove.ini"
     fi
@@ -675,10 +680,22 @@ desktop_hidpi() {
     exit_through_menu
 }
 
+# A display reached over the network (TCP here), whose server cannot read the program's shared
+# memory: the frames go through the connection, and a strike still shows as it does locally.
+remote_display() {
+    over_tcp=1
+    start_scenario remote-display || return
+    expect_snapshot 300 300 30
+    local name="a click takes mouse control: the cursor is hidden"
+    if take_control; then pass "$name"; else fail "$name" "cursor $seen"; fi
+    expect_reach 120
+    exit_through_menu
+}
+
 mkdir -p "$artifacts"
 # BRISK_E2E_SCENARIOS may name a few of them to run alone.
 for run in ${BRISK_E2E_SCENARIOS:-first_start resize mouse_control monochrome_colors \
-    prepared_settings desktop_focus desktop_move desktop_reach desktop_hidpi}; do
+    prepared_settings desktop_focus desktop_move desktop_reach desktop_hidpi remote_display}; do
     "$run"
     end_scenario
 done

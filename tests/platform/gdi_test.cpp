@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
 #include <string>
 #include <vector>
 
@@ -189,6 +192,56 @@ TEST(WindowDcTest, DrawsIntoTheWindowAndPresentsWhatChanged)
     EXPECT_EQ(driver.Pixel(hwnd, 3, 3), RGB(255, 255, 255));
     DestroyWindow(hwnd);
     EXPECT_EQ(GetPlatformCounts().deviceContexts, 0);
+}
+
+// A display that reads the shown pixels from shared memory gets them there, keeps them until
+// the bitmap goes, and is waited for before every change to them, never to other pixels.
+TEST(WindowDcTest, ShownPixelsAreSharedWithADisplayThatAsksAndWaitedForBeforeEachChange)
+{
+    for (const bool shares : {false, true}) {
+        SCOPED_TRACE(shares ? "display shares" : "display does not share");
+        HeadlessDriver driver;
+        driver.backend.sharesShownPixels = shares;
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &PlainProc;
+        wc.lpszClassName = "Plain";
+        ASSERT_TRUE(RegisterClass(&wc));
+        HWND hwnd =
+            CreateWindow("Plain", "t", WS_POPUP, 0, 0, 20, 10, nullptr, nullptr, nullptr, nullptr);
+        HDC memory = CreateCompatibleDC(nullptr);
+        HBITMAP shown = CreateCompatibleBitmap(memory, 20, 10);
+        HBITMAP other = CreateCompatibleBitmap(memory, 20, 10);
+        HGDIOBJ old = SelectObject(memory, shown);
+        PatBlt(memory, 0, 0, 20, 10, WHITENESS);
+        EXPECT_EQ(GetWindowSharedPixels(hwnd), -1);
+
+        ASSERT_TRUE(ShowBitmapInWindow(hwnd, shown));
+        const int id = GetWindowSharedPixels(hwnd);
+        EXPECT_EQ(id >= 0, shares);
+        EXPECT_EQ(driver.Pixel(hwnd, 3, 3), RGB(255, 255, 255));  // the pixels came along
+
+        std::vector<COLORREF> seenWhenAsked;
+        driver.backend.onPixelsToChange = [&] {
+            seenWhenAsked.push_back(driver.Pixel(hwnd, 3, 3));
+        };
+        PatBlt(memory, 0, 0, 20, 10, BLACKNESS);
+        EXPECT_EQ(driver.Pixel(hwnd, 3, 3), Black);
+        SelectObject(memory, other);
+        PatBlt(memory, 0, 0, 20, 10, WHITENESS);
+        // Asked once, before the black went in; the other bitmap never asks.
+        EXPECT_EQ(seenWhenAsked,
+                  shares ? std::vector<COLORREF>{RGB(255, 255, 255)} : std::vector<COLORREF>{});
+
+        SelectObject(memory, old);
+        DeleteObject(shown);
+        DeleteObject(other);
+        DeleteDC(memory);
+        if (shares) {
+            shmid_ds status{};
+            EXPECT_EQ(shmctl(id, IPC_STAT, &status), -1) << "the shared memory outlived its bitmap";
+        }
+        DestroyWindow(hwnd);
+    }
 }
 
 }  // namespace
