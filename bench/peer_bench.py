@@ -20,7 +20,9 @@ Printed, with the ratio Brisk / tuxpuck where the peer has the figure:
   private dirty memory (Private_Dirty of /proc/<pid>/smaps_rollup: what no other process shares
   and the kernel cannot drop) during play, Brisk at 640 x 480 and tuxpuck, with that of a bare
   Qt Widgets window of the same size with a menu bar (bench/qt_floor.cpp), the least a program
-  built on Qt Widgets can take, as the floor; peak memory (VmHWM) beside it
+  built on Qt Widgets can take, as the floor; beside it the dirty memory each shares with another
+  process (Shared_Dirty: pixels the X server reads from shared memory, Brisk's shown frame) and
+  peak memory (VmHWM)
   Brisk's accepted tick intervals during play (tools/tickprobe)
   mouse-to-screen latency: a synthetic pointer move (XTest) to the first moment the screen
   around the player's paddle differs, read back from the X server
@@ -64,11 +66,21 @@ def peak_kb(pid):
     return 0
 
 
-def private_dirty_kb(pid):
+def rollup_kb(pid, field):
     for line in open(f"/proc/{pid}/smaps_rollup"):
-        if line.startswith("Private_Dirty:"):
+        if line.startswith(field + ":"):
             return int(line.split()[1])
     return 0
+
+
+def private_dirty_kb(pid):
+    return rollup_kb(pid, "Private_Dirty")
+
+
+def shared_dirty_kb(pid):
+    """Dirty pages another process maps too: for Brisk on X, chiefly the shown frame, which
+    the X server reads from shared memory."""
+    return rollup_kb(pid, "Shared_Dirty")
 
 
 def sweep(cx, cy, seconds, ax, ay):
@@ -270,6 +282,7 @@ class Tuxpuck:
         # The same sweep, scaled to the lower half of its 640 x 480 table.
         sweep(self.left + 320, self.top + 470, seconds, 150, 70)
         self.dirty = private_dirty_kb(self.proc.pid)  # in play
+        self.shared = shared_dirty_kb(self.proc.pid)
         self.hold()
 
     def stop(self):
@@ -317,11 +330,12 @@ def maximized(program, work, display, seconds, rounds):
         big = Brisk(program, work, "b4k", 1280, 720, 0, 0, maximize=True)
         procs.append(big.proc)
         time.sleep(1)
-        r = {"size": (big.width, big.height), "cpu": [], "dirty": [], "peak": []}
+        r = {"size": (big.width, big.height), "cpu": [], "dirty": [], "shared": [], "peak": []}
         spans = []
 
         def memory():
             r["dirty"].append(private_dirty_kb(big.proc.pid) / 1024)
+            r["shared"].append(shared_dirty_kb(big.proc.pid) / 1024)
             r["peak"].append(peak_kb(big.proc.pid) / 1024)
 
         for _ in range(rounds):
@@ -382,7 +396,8 @@ def main():
         k = maximized(tickprobe, work, a.display_4k, a.seconds, a.rounds)
         shutil.rmtree(work, ignore_errors=True)
         kt = k["ticks"] or [float("nan")]
-        print(f"client {k['size']}: private dirty {k['dirty']} MB, peak {k['peak']} MB, CPU "
+        print(f"client {k['size']}: private dirty {k['dirty']} MB, shared dirty {k['shared']} MB, "
+              f"peak {k['peak']} MB, CPU "
               f"{k['cpu']} %, {k['moving']} ticks moving, intervals median "
               f"{statistics.median(kt):.2f} / 99th percentile {pct(kt, 99):.2f} ms")
         return
@@ -453,8 +468,10 @@ def main():
         print("peak memory at 640 x 480", file=sys.stderr)
         mid = Brisk(tickprobe, work, "b640", 640, 480, 700, 600)
         procs.append(mid.proc)
-        mid.play(S, during=lambda: r.update({"dirty brisk": private_dirty_kb(mid.proc.pid) / 1024}))
+        mid.play(S, during=lambda: r.update({"dirty brisk": private_dirty_kb(mid.proc.pid) / 1024,
+                                             "shared brisk": shared_dirty_kb(mid.proc.pid) / 1024}))
         r["dirty tux"] = tux.dirty / 1024
+        r["shared tux"] = tux.shared / 1024
         r["peak brisk"] = peak_kb(mid.proc.pid) / 1024
         r["peak tux"] = peak_kb(tux.proc.pid) / 1024
         mid.exit()
@@ -466,6 +483,7 @@ def main():
         time.sleep(1)
         r["peak floor"] = peak_kb(bare.pid) / 1024
         r["dirty floor"] = private_dirty_kb(bare.pid) / 1024
+        r["shared floor"] = shared_dirty_kb(bare.pid) / 1024
         bare.kill()
         bare.wait()
 
@@ -510,6 +528,10 @@ def main():
         digits=1)
     row("private dirty memory in play, Brisk at 640 x 480", r["dirty brisk"], r["dirty tux"],
         "MB", 1)
+    row("dirty memory shared with another process (the X server), Brisk at 640 x 480",
+        r["shared brisk"], r["shared tux"], "MB", 1)
+    row("dirty memory shared with another process, the bare Qt Widgets window (Brisk / it)",
+        r["shared brisk"], r["shared floor"], "MB", 1)
     row("private dirty memory, a bare Qt Widgets window with a menu bar at 640 x 480 (the floor; "
         "Brisk / it)", r["dirty brisk"], r["dirty floor"], "MB", 1)
     row("peak memory (VmHWM), Brisk at 640 x 480", r["peak brisk"], r["peak tux"], "MB", 1)
@@ -531,6 +553,9 @@ def main():
         budget = r["dirty floor"] + 2 * w * h * 4 / 2**20 + 1
         row(f"maximised on 3840 x 2160 (client {w} x {h}): private dirty memory in play "
             f"({each(k['dirty'])}; at most {budget:.1f} MB)", max(k["dirty"]), unit="MB", digits=1)
+        row(f"maximised: dirty memory shared with the X server ({each(k['shared'])}); private "
+            f"and shared together at most {budget:.1f} MB",
+            max(p + s for p, s in zip(k["dirty"], k["shared"])), unit="MB", digits=1)
         row("maximised: peak memory (VmHWM)", max(k["peak"]), unit="MB", digits=1)
         row(f"maximised: CPU playing ({each(k['cpu'])})", mean(k["cpu"]))
         kt = k["ticks"] or [float("nan")]

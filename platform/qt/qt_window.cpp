@@ -160,7 +160,7 @@ void ClientView::PutDirect(const QRegion& region)
     for (const QRect& r : wanted - notice) {
         if (putter.PutShared(window, shared, width, height, r & buffer)) {
             for (const QRect& beyond : QRegion(r) - buffer) {
-                putter.Put(window, beyond, gather);
+                putter.FillBlack(window, beyond);
             }
         } else {
             putter.Put(window, r, gather);

@@ -7,8 +7,6 @@
 #include <QGuiApplication>
 
 #include <dlfcn.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -19,9 +17,6 @@ namespace {
 
 // Pixels per band sent through the connection: 64 KiB, which stays in the cache.
 constexpr std::size_t BandPixels = 16384;
-// Shared memory for one frame's rectangles: 4 MiB, a quarter of a maximised 4K window. Only the
-// pages a frame uses are ever touched; a larger frame waits for the server once per 4 MiB.
-constexpr std::size_t SharedPixels = std::size_t{1} << 20;
 
 // The libxcb calls, looked up at run time so that the program does not link against libraries
 // the Qt platform plugin may not use. The shared-memory ones are null where libxcb-shm is
@@ -32,6 +27,7 @@ struct XcbCalls {
     decltype(&xcb_create_gc) createGc = nullptr;
     decltype(&xcb_free_gc) freeGc = nullptr;
     decltype(&xcb_put_image) putImage = nullptr;
+    decltype(&xcb_poly_fill_rectangle) fillRectangles = nullptr;
     decltype(&xcb_flush) flush = nullptr;
     decltype(&xcb_get_input_focus) getInputFocus = nullptr;
     decltype(&xcb_get_input_focus_reply) getInputFocusReply = nullptr;
@@ -56,7 +52,9 @@ bool FindCore(void* xcb, XcbCalls* calls)
     return Find(xcb, "xcb_generate_id", &calls->generateId) &&
            Find(xcb, "xcb_create_gc", &calls->createGc) &&
            Find(xcb, "xcb_free_gc", &calls->freeGc) &&
-           Find(xcb, "xcb_put_image", &calls->putImage) && Find(xcb, "xcb_flush", &calls->flush) &&
+           Find(xcb, "xcb_put_image", &calls->putImage) &&
+           Find(xcb, "xcb_poly_fill_rectangle", &calls->fillRectangles) &&
+           Find(xcb, "xcb_flush", &calls->flush) &&
            Find(xcb, "xcb_get_input_focus", &calls->getInputFocus) &&
            Find(xcb, "xcb_get_input_focus_reply", &calls->getInputFocusReply) &&
            Find(xcb, "xcb_discard_reply", &calls->discardReply) &&
@@ -157,7 +155,8 @@ std::uint32_t XPutter::Gc(std::uint32_t window)
     if (gc_ == 0) {
         const XcbCalls* x = Calls();
         gc_ = x->generateId(x->connection);
-        x->createGc(x->connection, gc_, window, 0, nullptr);
+        const std::uint32_t black = 0;
+        x->createGc(x->connection, gc_, window, XCB_GC_FOREGROUND, &black);
     }
     return gc_;
 }
@@ -167,65 +166,6 @@ void XPutter::Put(std::uint32_t window, const QRect& r, const Gather& gather)
     if (r.isEmpty()) {
         return;
     }
-    const auto width = static_cast<std::size_t>(r.width());
-    if (!AttachStage() || width > capacity_) {
-        PutCopied(window, r, gather);
-        return;
-    }
-    for (int y = r.top(); y <= r.bottom();) {
-        if (capacity_ - used_ < width) {
-            AskForSync();
-            WaitForReads();
-        }
-        const int rows =
-            std::min(static_cast<int>((capacity_ - used_) / width), r.bottom() + 1 - y);
-        const QRect band(r.left(), y, r.width(), rows);
-        gather(staged_ + used_, band);
-        PutFromSegment(window, stage_, band.size(), QPoint(0, 0), band, used_);
-        used_ += width * static_cast<std::size_t>(rows);
-        y += rows;
-    }
-}
-
-bool XPutter::PutShared(std::uint32_t window, int id, int width, int height, const QRect& r)
-{
-    if (id < 0 || id == refusedId_ || !ServerShares()) {
-        return false;
-    }
-    if (id != imageId_) {
-        const XcbCalls* x = Calls();
-        if (image_ != 0) {
-            x->shmDetach(x->connection, image_);
-        }
-        imageId_ = -1;
-        image_ = Attach(id);
-        if (image_ == 0) {
-            refusedId_ = id;
-            return false;
-        }
-        imageId_ = id;
-    }
-    if (!r.isEmpty()) {
-        PutFromSegment(window, image_, QSize(width, height), r.topLeft(), r, 0);
-    }
-    return true;
-}
-
-void XPutter::PutFromSegment(std::uint32_t window, std::uint32_t segment, QSize image, QPoint from,
-                             const QRect& r, std::size_t offset)
-{
-    const XcbCalls* x = Calls();
-    x->shmPutImage(x->connection, window, Gc(window), static_cast<std::uint16_t>(image.width()),
-                   static_cast<std::uint16_t>(image.height()), static_cast<std::int16_t>(from.x()),
-                   static_cast<std::int16_t>(from.y()), static_cast<std::uint16_t>(r.width()),
-                   static_cast<std::uint16_t>(r.height()), static_cast<std::int16_t>(r.left()),
-                   static_cast<std::int16_t>(r.top()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment,
-                   static_cast<std::uint32_t>(offset * sizeof(std::uint32_t)));
-    unsynced_ = true;
-}
-
-void XPutter::PutCopied(std::uint32_t window, const QRect& r, const Gather& gather)
-{
     const XcbCalls* x = Calls();
     const int w = r.width();
     band_.resize(std::max(BandPixels, static_cast<std::size_t>(w)));
@@ -242,83 +182,80 @@ void XPutter::PutCopied(std::uint32_t window, const QRect& r, const Gather& gath
     }
 }
 
-void XPutter::Flush()
+bool XPutter::PutShared(std::uint32_t window, int id, int width, int height, const QRect& r)
 {
-    AskForSync();
+    if (id < 0 || id == refusedId_ || !ServerShares()) {
+        return false;
+    }
     const XcbCalls* x = Calls();
-    x->flush(x->connection);
+    xcb_connection_t* c = x->connection;
+    if (id != imageId_) {
+        if (image_ != 0) {
+            x->shmDetach(c, image_);
+        }
+        imageId_ = -1;
+        image_ = x->generateId(c);
+        // Refused by a server on another machine, or one that may not read this user's memory.
+        xcb_generic_error_t* error =
+            x->requestCheck(c, x->shmAttach(c, image_, static_cast<std::uint32_t>(id), 1));
+        if (error != nullptr) {
+            std::free(error);
+            image_ = 0;
+            refusedId_ = id;
+            return false;
+        }
+        imageId_ = id;
+    }
+    if (!r.isEmpty()) {
+        x->shmPutImage(c, window, Gc(window), static_cast<std::uint16_t>(width),
+                       static_cast<std::uint16_t>(height), static_cast<std::int16_t>(r.left()),
+                       static_cast<std::int16_t>(r.top()), static_cast<std::uint16_t>(r.width()),
+                       static_cast<std::uint16_t>(r.height()), static_cast<std::int16_t>(r.left()),
+                       static_cast<std::int16_t>(r.top()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, image_,
+                       0);
+        unsynced_ = true;
+    }
+    return true;
 }
 
-void XPutter::AskForSync()
+void XPutter::FillBlack(std::uint32_t window, const QRect& r)
 {
-    if (!unsynced_) {
+    if (r.isEmpty()) {
         return;
     }
     const XcbCalls* x = Calls();
-    if (syncPending_) {
-        x->discardReply(x->connection, syncSequence_);
+    const xcb_rectangle_t area{
+        static_cast<std::int16_t>(r.left()), static_cast<std::int16_t>(r.top()),
+        static_cast<std::uint16_t>(r.width()), static_cast<std::uint16_t>(r.height())};
+    x->fillRectangles(x->connection, window, Gc(window), 1, &area);
+}
+
+void XPutter::Flush()
+{
+    const XcbCalls* x = Calls();
+    if (unsynced_) {
+        // Its reply says that the server has read the pixels put before it.
+        if (syncPending_) {
+            x->discardReply(x->connection, syncSequence_);
+        }
+        syncSequence_ = x->getInputFocus(x->connection).sequence;
+        syncPending_ = true;
+        unsynced_ = false;
     }
-    syncSequence_ = x->getInputFocus(x->connection).sequence;
-    syncPending_ = true;
-    unsynced_ = false;
+    x->flush(x->connection);
 }
 
 void XPutter::WaitForReads()
 {
-    AskForSync();
+    if (unsynced_) {
+        Flush();
+    }
     if (syncPending_) {
         const XcbCalls* x = Calls();
-        x->flush(x->connection);
         // Replies come in order: this one comes after the server has done every put before
         // it. A broken connection answers null at once.
         std::free(x->getInputFocusReply(x->connection, xcb_get_input_focus_cookie_t{syncSequence_},
                                         nullptr));
         syncPending_ = false;
     }
-    used_ = 0;
-}
-
-std::uint32_t XPutter::Attach(int id)
-{
-    const XcbCalls* x = Calls();
-    xcb_connection_t* c = x->connection;
-    const std::uint32_t segment = x->generateId(c);
-    xcb_generic_error_t* error =
-        x->requestCheck(c, x->shmAttach(c, segment, static_cast<std::uint32_t>(id), 1));
-    if (error != nullptr) {
-        std::free(error);
-        return 0;
-    }
-    return segment;
-}
-
-bool XPutter::AttachStage()
-{
-    if (stage_ != 0) {
-        return true;
-    }
-    if (stageRefused_ || !ServerShares()) {
-        return false;
-    }
-    stageRefused_ = true;  // unless all of it works
-    const int id = shmget(IPC_PRIVATE, SharedPixels * sizeof(std::uint32_t), IPC_CREAT | 0600);
-    if (id < 0) {
-        return false;
-    }
-    void* memory = shmat(id, nullptr, 0);
-    const std::uint32_t segment = memory != reinterpret_cast<void*>(-1) ? Attach(id) : 0;
-    // Marked for removal now: it goes when both sides have let go of it, even after a crash.
-    shmctl(id, IPC_RMID, nullptr);
-    if (segment == 0) {
-        if (memory != reinterpret_cast<void*>(-1)) {
-            shmdt(memory);
-        }
-        return false;
-    }
-    stage_ = segment;
-    staged_ = static_cast<std::uint32_t*>(memory);
-    capacity_ = SharedPixels;
-    used_ = 0;
-    stageRefused_ = false;
-    return true;
 }

@@ -28,12 +28,14 @@ public:
     // part.width() pixels long.
     using Gather = std::function<void(std::uint32_t* to, const QRect& part)>;
 
-    // Puts r on window, its pixels written by gather band by band.
+    // Puts r on window through the connection, its pixels written by gather band by band.
     void Put(std::uint32_t window, const QRect& r, const Gather& gather);
     // Puts r of a width x height image that lies in the System V shared memory id on window,
     // where it is, with nothing copied; false, with nothing put, where the server cannot read
     // that memory. r lies within the image.
     bool PutShared(std::uint32_t window, int id, int width, int height, const QRect& r);
+    // Fills r on window with black.
+    void FillBlack(std::uint32_t window, const QRect& r);
     // Sends what was put.
     void Flush();
     // Returns once the server has read every pixel it was given from shared memory.
@@ -42,25 +44,8 @@ public:
 private:
     XPutter() = default;
     std::uint32_t Gc(std::uint32_t window);
-    // Attaches System V shared memory read-only; 0 where the server refuses it.
-    std::uint32_t Attach(int id);
-    bool AttachStage();
-    // Sends a request after the puts so far, whose reply says that the server has read them.
-    void AskForSync();
-    // Puts through the connection itself, a band at a time.
-    void PutCopied(std::uint32_t window, const QRect& r, const Gather& gather);
-    // Puts r from the part at from of an image of that size in the segment, offset pixels in.
-    void PutFromSegment(std::uint32_t window, std::uint32_t segment, QSize image, QPoint from,
-                        const QRect& r, std::size_t offset);
 
-    std::uint32_t gc_ = 0;
-    // The staging memory: its X id (0 for none), its address, its size in pixels and how much
-    // of it was used since the server last read it all.
-    std::uint32_t stage_ = 0;
-    std::uint32_t* staged_ = nullptr;
-    std::size_t capacity_ = 0;
-    std::size_t used_ = 0;
-    bool stageRefused_ = false;
+    std::uint32_t gc_ = 0;  // foreground black
     // The image put where it lies: its System V id and X id; an id the server refused.
     int imageId_ = -1;
     std::uint32_t image_ = 0;
