@@ -509,7 +509,8 @@ def main():
         if tux is None:
             print(f"| {name} | {b} | | |")
         else:
-            print(f"| {name} | {b} | {tux:.{digits}f} {unit} | {brisk / tux:.2f} |")
+            ratio = f"{brisk / tux:.2f}" if tux else "–"
+            print(f"| {name} | {b} | {tux:.{digits}f} {unit} | {ratio} |")
 
     def each(values):
         return " / ".join(f"{v:.2f}" for v in values)

@@ -25,7 +25,6 @@ struct XcbCalls {
     xcb_connection_t* connection = nullptr;
     decltype(&xcb_generate_id) generateId = nullptr;
     decltype(&xcb_create_gc) createGc = nullptr;
-    decltype(&xcb_free_gc) freeGc = nullptr;
     decltype(&xcb_put_image) putImage = nullptr;
     decltype(&xcb_poly_fill_rectangle) fillRectangles = nullptr;
     decltype(&xcb_flush) flush = nullptr;
@@ -51,7 +50,6 @@ bool FindCore(void* xcb, XcbCalls* calls)
 {
     return Find(xcb, "xcb_generate_id", &calls->generateId) &&
            Find(xcb, "xcb_create_gc", &calls->createGc) &&
-           Find(xcb, "xcb_free_gc", &calls->freeGc) &&
            Find(xcb, "xcb_put_image", &calls->putImage) &&
            Find(xcb, "xcb_poly_fill_rectangle", &calls->fillRectangles) &&
            Find(xcb, "xcb_flush", &calls->flush) &&
