@@ -3,6 +3,8 @@
 // fallback; and for a hidden, confined one the virtual cursor that mouse control follows.
 #include "platform/qt/qt_pointer.h"
 
+#include "platform/qt/qt_library.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -52,13 +54,6 @@ struct XcbCalls {
     XcbCookie (*deleteBarrier)(xcb_connection_t*, std::uint32_t);
 };
 
-template <typename F>
-bool Lookup(void* library, const char* name, F* function)
-{
-    *function = reinterpret_cast<F>(dlsym(library, name));
-    return *function != nullptr;
-}
-
 bool LoadXcbCalls(XcbCalls* calls)
 {
     void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
@@ -66,15 +61,15 @@ bool LoadXcbCalls(XcbCalls* calls)
     if (xcb == nullptr || xfixes == nullptr) {
         return false;
     }
-    return Lookup(xcb, "xcb_generate_id", &calls->generateId) &&
-           Lookup(xcb, "xcb_flush", &calls->flush) &&
-           Lookup(xcb, "xcb_get_setup", &calls->getSetup) &&
-           Lookup(xcb, "xcb_setup_roots_iterator", &calls->setupRootsIterator) &&
-           Lookup(xcb, "xcb_request_check", &calls->requestCheck) &&
-           Lookup(xfixes, "xcb_xfixes_query_version", &calls->queryVersion) &&
-           Lookup(xfixes, "xcb_xfixes_query_version_reply", &calls->queryVersionReply) &&
-           Lookup(xfixes, "xcb_xfixes_create_pointer_barrier_checked", &calls->createBarrier) &&
-           Lookup(xfixes, "xcb_xfixes_delete_pointer_barrier", &calls->deleteBarrier);
+    return LookUp(xcb, "xcb_generate_id", &calls->generateId) &&
+           LookUp(xcb, "xcb_flush", &calls->flush) &&
+           LookUp(xcb, "xcb_get_setup", &calls->getSetup) &&
+           LookUp(xcb, "xcb_setup_roots_iterator", &calls->setupRootsIterator) &&
+           LookUp(xcb, "xcb_request_check", &calls->requestCheck) &&
+           LookUp(xfixes, "xcb_xfixes_query_version", &calls->queryVersion) &&
+           LookUp(xfixes, "xcb_xfixes_query_version_reply", &calls->queryVersionReply) &&
+           LookUp(xfixes, "xcb_xfixes_create_pointer_barrier_checked", &calls->createBarrier) &&
+           LookUp(xfixes, "xcb_xfixes_delete_pointer_barrier", &calls->deleteBarrier);
 }
 
 std::uint16_t Coordinate(int value)

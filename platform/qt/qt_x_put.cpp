@@ -2,6 +2,7 @@
 // otherwise.
 #include "platform/qt/qt_x_put.h"
 
+#include "platform/qt/qt_library.h"
 #include "platform/qt/qt_pointer.h"
 
 #include <QGuiApplication>
@@ -39,34 +40,27 @@ struct XcbCalls {
     decltype(&xcb_shm_put_image) shmPutImage = nullptr;
 };
 
-template <typename F>
-bool Find(void* library, const char* name, F* function)
-{
-    *function = reinterpret_cast<F>(dlsym(library, name));
-    return *function != nullptr;
-}
-
 bool FindCore(void* xcb, XcbCalls* calls)
 {
-    return Find(xcb, "xcb_generate_id", &calls->generateId) &&
-           Find(xcb, "xcb_create_gc", &calls->createGc) &&
-           Find(xcb, "xcb_put_image", &calls->putImage) &&
-           Find(xcb, "xcb_poly_fill_rectangle", &calls->fillRectangles) &&
-           Find(xcb, "xcb_flush", &calls->flush) &&
-           Find(xcb, "xcb_get_input_focus", &calls->getInputFocus) &&
-           Find(xcb, "xcb_get_input_focus_reply", &calls->getInputFocusReply) &&
-           Find(xcb, "xcb_discard_reply", &calls->discardReply) &&
-           Find(xcb, "xcb_request_check", &calls->requestCheck);
+    return LookUp(xcb, "xcb_generate_id", &calls->generateId) &&
+           LookUp(xcb, "xcb_create_gc", &calls->createGc) &&
+           LookUp(xcb, "xcb_put_image", &calls->putImage) &&
+           LookUp(xcb, "xcb_poly_fill_rectangle", &calls->fillRectangles) &&
+           LookUp(xcb, "xcb_flush", &calls->flush) &&
+           LookUp(xcb, "xcb_get_input_focus", &calls->getInputFocus) &&
+           LookUp(xcb, "xcb_get_input_focus_reply", &calls->getInputFocusReply) &&
+           LookUp(xcb, "xcb_discard_reply", &calls->discardReply) &&
+           LookUp(xcb, "xcb_request_check", &calls->requestCheck);
 }
 
 void FindShared(XcbCalls* calls)
 {
     void* shm = dlopen("libxcb-shm.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (shm == nullptr || !Find(shm, "xcb_shm_query_version", &calls->shmQueryVersion) ||
-        !Find(shm, "xcb_shm_query_version_reply", &calls->shmQueryVersionReply) ||
-        !Find(shm, "xcb_shm_attach_checked", &calls->shmAttach) ||
-        !Find(shm, "xcb_shm_detach", &calls->shmDetach) ||
-        !Find(shm, "xcb_shm_put_image", &calls->shmPutImage)) {
+    if (shm == nullptr || !LookUp(shm, "xcb_shm_query_version", &calls->shmQueryVersion) ||
+        !LookUp(shm, "xcb_shm_query_version_reply", &calls->shmQueryVersionReply) ||
+        !LookUp(shm, "xcb_shm_attach_checked", &calls->shmAttach) ||
+        !LookUp(shm, "xcb_shm_detach", &calls->shmDetach) ||
+        !LookUp(shm, "xcb_shm_put_image", &calls->shmPutImage)) {
         calls->shmPutImage = nullptr;
     }
 }
@@ -78,9 +72,10 @@ bool TakesPixels(void* xcb, xcb_connection_t* connection)
     decltype(&xcb_setup_roots_iterator) roots = nullptr;
     decltype(&xcb_setup_pixmap_formats) formats = nullptr;
     decltype(&xcb_setup_pixmap_formats_length) formatCount = nullptr;
-    if (!Find(xcb, "xcb_get_setup", &getSetup) || !Find(xcb, "xcb_setup_roots_iterator", &roots) ||
-        !Find(xcb, "xcb_setup_pixmap_formats", &formats) ||
-        !Find(xcb, "xcb_setup_pixmap_formats_length", &formatCount)) {
+    if (!LookUp(xcb, "xcb_get_setup", &getSetup) ||
+        !LookUp(xcb, "xcb_setup_roots_iterator", &roots) ||
+        !LookUp(xcb, "xcb_setup_pixmap_formats", &formats) ||
+        !LookUp(xcb, "xcb_setup_pixmap_formats_length", &formatCount)) {
         return false;
     }
     const xcb_setup_t* setup = getSetup(connection);
