@@ -79,7 +79,7 @@ bool PixelStorage::Share()
     }
     void* memory = shmat(id, nullptr, 0);
     // Marked for removal at once: the memory goes when the last process lets go of it, even
-    // after a crash. This system lets others attach it until then.
+    // after a crash; Linux still lets the display server attach it until then.
     shmctl(id, IPC_RMID, nullptr);
     if (memory == reinterpret_cast<void*>(-1)) {
         return false;
