@@ -36,6 +36,19 @@ constexpr int GeometrySettleMs = 20;
 constexpr int FrameMs = 15;
 // How long after its due time a frame waits for a pump before the backstop timer shows it.
 constexpr int PresentBackstopMs = 10;
+// Up to this many pixels (one band of the connection's puts), a frame goes through the
+// connection even where the server reads the window's pixels from shared memory.
+constexpr std::int64_t SmallPutPixels = 16384;
+
+std::int64_t PixelCount(const QRegion& region)
+{
+    std::int64_t count = 0;
+    for (const QRect& r : region) {
+        count += static_cast<std::int64_t>(r.width()) * r.height();
+    }
+    return count;
+}
+
 QIcon IconFromCore(HICON icon)
 {
     IconView view;
@@ -151,13 +164,19 @@ void ClientView::PutDirect(const QRegion& region)
             std::fill(to + row, to + part.width(), 0xff000000u);
         }
     };
-    QFont font;
-    const QRect notice = notice_.isEmpty() ? QRect() : NoticeBand(&font);
+    QRect notice;
+    if (!notice_.isEmpty()) {
+        QFont font;
+        notice = NoticeBand(&font);
+    }
     XPutter& putter = XPutter::Instance();
-    // The pixels the core keeps in shared memory go to the server where they lie.
-    const int shared = GetWindowSharedPixels(hwnd_);
+    const QRegion plain = wanted - notice;
+    // The pixels the core keeps in shared memory go to the server where they lie, unless there
+    // are so few that copying them through the connection costs less than waiting for the
+    // server's word that it has read them before the next tick draws.
+    const int shared = PixelCount(plain) > SmallPutPixels ? GetWindowSharedPixels(hwnd_) : -1;
     const QRect buffer(0, 0, width, height);
-    for (const QRect& r : wanted - notice) {
+    for (const QRect& r : plain) {
         if (putter.PutShared(window, shared, width, height, r & buffer)) {
             for (const QRect& beyond : QRegion(r) - buffer) {
                 putter.FillBlack(window, beyond);
