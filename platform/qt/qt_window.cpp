@@ -36,8 +36,8 @@ constexpr int GeometrySettleMs = 20;
 constexpr int FrameMs = 15;
 // How long after its due time a frame waits for a pump before the backstop timer shows it.
 constexpr int PresentBackstopMs = 10;
-// Up to this many pixels (one band of the connection's puts), a frame goes through the
-// connection even where the server reads the window's pixels from shared memory.
+// Up to this many pixels (64 KiB), a frame goes through the connection even where the server
+// reads the window's pixels from shared memory.
 constexpr std::int64_t SmallPutPixels = 16384;
 
 std::int64_t PixelCount(const QRegion& region)
