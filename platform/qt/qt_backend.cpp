@@ -6,10 +6,12 @@
 #include "platform/profile_file.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_help.h"
+#include "platform/qt/qt_motion.h"
 #include "platform/qt/qt_pointer.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/qt_x_put.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
@@ -215,6 +217,21 @@ QtBackend::QtBackend(SoundProbe soundProbe)
         std::make_unique<NativeDestroyWatch>([this](WId id) { return WindowOfNativeId(id); },
                                              [this](HWND hwnd) { CloseRequested(hwnd); });
     QCoreApplication::instance()->installNativeEventFilter(destroyWatch_.get());
+    // The mouse's moves over a window's view go to the core without a trip through Qt.
+    motion_ =
+        std::make_unique<MotionShortcut>(InputExtensionOpcode(), [this](const ServerMotion& move) {
+            for (const auto& [hwnd, window] : windows_) {
+                if (window->Client()->internalWinId() == move.window) {
+                    return window->Client()->TakeServerMotion(move.root, move.local);
+                }
+            }
+            return false;
+        });
+    QCoreApplication::instance()->installNativeEventFilter(motion_.get());
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        passes_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, qApp,
+                                   [this] { motion_->PassStarted(); });
+    }
     clock_.start();
     // Each window tells the core whether it is the active one (QtWindow::ReportActive): another
     // program or the help window taking the activation counts, a box or dialog of the program's
@@ -233,7 +250,9 @@ QtBackend::~QtBackend()
 {
     if (QCoreApplication::instance() != nullptr) {
         QCoreApplication::instance()->removeNativeEventFilter(destroyWatch_.get());
+        QCoreApplication::instance()->removeNativeEventFilter(motion_.get());
     }
+    QObject::disconnect(passes_);
     QObject::disconnect(activation_);
     delete help_;
     for (QPointer<DialogMirror>& dialog : dialogs_) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 class DialogMirror;
+class MotionShortcut;
 class NativeDestroyWatch;
 class QDialog;
 class QMainWindow;
@@ -119,6 +120,8 @@ private:
     // The windows held still by each open dialog's loop.
     std::map<HWND, QPointer<QtWindow>> heldByDialog_;
     std::unique_ptr<NativeDestroyWatch> destroyWatch_;
+    std::unique_ptr<MotionShortcut> motion_;
+    QMetaObject::Connection passes_;
     QPointer<QWidget> captured_;
     // Message boxes and the colour chooser while they run, innermost last.
     std::vector<QPointer<QDialog>> boxes_;

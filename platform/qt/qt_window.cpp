@@ -364,42 +364,69 @@ void ClientView::resizeEvent(QResizeEvent* event)
 
 void ClientView::mouseMoveEvent(QMouseEvent* event)
 {
-    Report(WM_MOUSEMOVE, event->position(), event->globalPosition(), event->buttons());
+    ReportMove(ToDevice(event->globalPosition()), ToDevice(mapToGlobal(QPointF(0, 0))),
+               event->buttons());
     if (onFreePointer && pointer_.Visible()) {
         onFreePointer(event->position());
     }
 }
 
+bool ClientView::TakeServerMotion(QPoint root, QPoint local)
+{
+    if (!isVisible() || !isEnabled() || QApplication::activePopupWidget() != nullptr ||
+        QApplication::activeModalWidget() != nullptr) {
+        return false;
+    }
+    for (const QObject* child : children()) {
+        const auto* widget = qobject_cast<const QWidget*>(child);
+        if (widget != nullptr && widget->isVisible()) {
+            return false;
+        }
+    }
+    ReportMove(root, root - local, QGuiApplication::mouseButtons());
+    if (onFreePointer && pointer_.Visible()) {
+        onFreePointer(QPointF(local) / devicePixelRatioF());
+    }
+    return true;
+}
+
 void ClientView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
-        Report(WM_LBUTTONDOWN, event->position(), event->globalPosition(), event->buttons());
+        Report(WM_LBUTTONDOWN, event->position(), event->buttons());
     } else if (event->button() == Qt::RightButton) {
-        Report(WM_RBUTTONDOWN, event->position(), event->globalPosition(), event->buttons());
+        Report(WM_RBUTTONDOWN, event->position(), event->buttons());
     }
 }
 
 void ClientView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
-        Report(WM_LBUTTONUP, event->position(), event->globalPosition(), event->buttons());
+        Report(WM_LBUTTONUP, event->position(), event->buttons());
     } else if (event->button() == Qt::RightButton) {
-        Report(WM_RBUTTONUP, event->position(), event->globalPosition(), event->buttons());
+        Report(WM_RBUTTONUP, event->position(), event->buttons());
     }
 }
 
-void ClientView::Report(UINT message, QPointF position, QPointF global, Qt::MouseButtons buttons)
+void ClientView::Report(UINT message, QPointF position, Qt::MouseButtons buttons)
 {
     if (onInput) {
         onInput();
     }
-    const QPoint real = ToDevice(global);
-    // Where the pointer is held or followed, the client position moves with it.
-    const QPoint shown = message == WM_MOUSEMOVE ? pointer_.Follow(real) : pointer_.Pos();
-    const QPoint client = pointer_.Virtual() || message == WM_MOUSEMOVE
-                              ? shown - ToDevice(mapToGlobal(QPointF(0, 0)))
-                              : (position * devicePixelRatioF()).toPoint();
+    // Where the pointer is held, the client position is the virtual cursor's.
+    const QPoint client = pointer_.Virtual() ? pointer_.Pos() - ToDevice(mapToGlobal(QPointF(0, 0)))
+                                             : (position * devicePixelRatioF()).toPoint();
     InputMouse(hwnd_, message, client.x(), client.y(), KeyState(buttons));
+}
+
+void ClientView::ReportMove(QPoint real, QPoint origin, Qt::MouseButtons buttons)
+{
+    if (onInput) {
+        onInput();
+    }
+    // Where the pointer is held or followed, the client position moves with it.
+    const QPoint client = pointer_.Follow(real) - origin;
+    InputMouse(hwnd_, WM_MOUSEMOVE, client.x(), client.y(), KeyState(buttons));
 }
 
 QtWindow::QtWindow(HWND hwnd, PointerControl& pointer)

@@ -46,6 +46,11 @@ public:
     // Whether the view sends the core's pixels to the X server itself, with no copy of them in
     // Qt's backing store.
     bool Direct() const { return direct_; }
+    // A move of the pointer read from the display ahead of Qt, root on the screen and local in
+    // the view, both in device pixels: reported as Qt's own move would be, unless something
+    // of Qt's has a claim on it (a popup, a modal dialog, a bar over the view, the view
+    // disabled). Whether it was reported.
+    bool TakeServerMotion(QPoint root, QPoint local);
 
 protected:
     QPaintEngine* paintEngine() const override;
@@ -56,9 +61,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // position in Qt's logical pixels, global the same point on the screen; the core gets
-    // device pixels, the virtual cursor's position while there is one.
-    void Report(UINT message, QPointF position, QPointF global, Qt::MouseButtons buttons);
+    // A button's press or release at position, in Qt's logical pixels; the core gets device
+    // pixels, the virtual cursor's position while there is one.
+    void Report(UINT message, QPointF position, Qt::MouseButtons buttons);
+    // A move to real on the screen, with the view's origin there (device pixels).
+    void ReportMove(QPoint real, QPoint origin, Qt::MouseButtons buttons);
     void PaintNotice(QPainter& painter);
     // Whether something is drawn over the core's pixels: a notice or a child widget.
     bool Covered() const;
