@@ -21,6 +21,10 @@ public:
     // until at least one event arrived (or timeoutMs passed, when it is not negative): the only
     // place where the program sleeps.
     virtual void Pump(bool wait, int timeoutMs) = 0;
+    // The pause of a polling loop until its next poll is due, a few milliseconds: what arrives
+    // meanwhile can change nothing before that poll. A backend may sleep through it and take in
+    // the native events that came at its end; by default it waits as Pump(true, ms) does.
+    virtual void Doze(int ms) { Pump(true, ms); }
 
     // Top-level windows and controls that have their own native view.
     virtual void WindowCreated(HWND hwnd) = 0;

@@ -170,14 +170,18 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT, UINT, UINT removeFlags)
         return TRUE;
     }
     State& s = S();
-    // Yield: sleep until input arrives or the poll is due, whichever comes first; the same pump
-    // first takes in whatever is already waiting, and does not sleep then. Input that ends the
-    // sleep early is handed out now; the next empty poll sleeps for the rest.
+    // Yield: sleep until the poll is due (a backend may end the sleep early for input), then take
+    // in whatever came. Input that ended the sleep early is handed out now; the next empty poll
+    // sleeps for the rest.
     DWORD now = s.backend->Now();
     const auto wait = static_cast<std::int32_t>(s.pollDue - now);
     const bool sleeps = (removeFlags & PM_NOYIELD) == 0 && wait > 0 &&
                         wait <= static_cast<std::int32_t>(PollIntervalMs);
-    s.backend->Pump(sleeps, sleeps ? wait : 0);
+    if (sleeps) {
+        s.backend->Doze(wait);
+    } else {
+        s.backend->Pump(false, 0);
+    }
     if (TakeMessage(msg, hwnd, removeFlags)) {
         return TRUE;
     }

@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <utility>
 
@@ -415,6 +416,25 @@ void QtBackend::Pump(bool wait, int timeoutMs)
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     wakeTimer_.stop();
     dialogInput_ = false;
+}
+
+void QtBackend::Doze(int ms)
+{
+    // Between two ticks of a match the display's events can wait: what they change is drawn by
+    // the next tick at the earliest, and they are taken in just before it. Waking for each of
+    // the mouse's moves would cost a pass through Qt's loop every time, and Qt's timer for the
+    // end of the pause another.
+    if (!std::exchange(dialogInput_, false) && ms > 0) {
+        for (const auto& [hwnd, window] : windows_) {
+            if (window->MsUntilPresentDue() == 0) {
+                window->FlushPresents();
+            }
+        }
+        timespec pause{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+        while (clock_nanosleep(CLOCK_MONOTONIC, 0, &pause, &pause) == EINTR) {
+        }
+    }
+    Pump(false, 0);
 }
 
 void QtBackend::WindowCreated(HWND hwnd)

@@ -58,6 +58,7 @@ public:
 
     DWORD Now() override;
     void Pump(bool wait, int timeoutMs) override;
+    void Doze(int ms) override;
 
     void WindowCreated(HWND hwnd) override;
     void WindowDestroyed(HWND hwnd) override;

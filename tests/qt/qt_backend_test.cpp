@@ -285,6 +285,24 @@ TEST_F(QtBackendTest, WaitingPumpEndsAtItsTimeout)
     EXPECT_FALSE(guardFired) << "the pump slept " << waited << " ms, past its 30 ms timeout";
 }
 
+// Between two ticks nothing wakes the program: what was waiting and what came during the pause
+// are both taken in at its end.
+TEST_F(QtBackendTest, DozeSleepsThroughEventsAndTakesThemInAtItsEnd)
+{
+    Settle();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 postedAt = -1;
+    qint64 timerAt = -1;
+    QMetaObject::invokeMethod(
+        qApp, [&] { postedAt = clock.elapsed(); }, Qt::QueuedConnection);
+    QTimer::singleShot(2, Qt::PreciseTimer, [&] { timerAt = clock.elapsed(); });
+    backend->Doze(40);
+    EXPECT_GE(clock.elapsed(), 40);
+    EXPECT_GE(postedAt, 40) << "waiting at the start, it was taken in before the pause";
+    EXPECT_GE(timerAt, 40) << "due during the pause, it ended the pause";
+}
+
 TEST_F(QtBackendTest, CaptureGrabsTheMouseAndHiddenCursorIsBlank)
 {
     ShowAndSettle();
