@@ -18,8 +18,8 @@ public:
     // Milliseconds since some fixed start; wraps at 2^32.
     virtual DWORD Now() = 0;
     // Turns pending native events into input calls. With wait set and none pending, blocks
-    // until at least one event arrived (or timeoutMs passed, when it is not negative): the only
-    // place where the program sleeps.
+    // until at least one event arrived (or timeoutMs passed, when it is not negative). With
+    // Doze, the only places where the program sleeps.
     virtual void Pump(bool wait, int timeoutMs) = 0;
     // The pause of a polling loop until its next poll is due, a few milliseconds: what arrives
     // meanwhile can change nothing before that poll. A backend may sleep through it and take in
