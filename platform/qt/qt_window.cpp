@@ -285,9 +285,11 @@ QRect ClientView::NoticeBand(QFont* font) const
 
 bool ClientView::Covered() const
 {
-    if (!notice_.isEmpty()) {
-        return true;
-    }
+    return !notice_.isEmpty() || ChildShown();
+}
+
+bool ClientView::ChildShown() const
+{
     for (const QObject* child : children()) {
         const auto* widget = qobject_cast<const QWidget*>(child);
         if (widget != nullptr && widget->isVisible()) {
@@ -374,14 +376,8 @@ void ClientView::mouseMoveEvent(QMouseEvent* event)
 bool ClientView::TakeServerMotion(QPoint root, QPoint local)
 {
     if (!isVisible() || !isEnabled() || QApplication::activePopupWidget() != nullptr ||
-        QApplication::activeModalWidget() != nullptr) {
+        QApplication::activeModalWidget() != nullptr || ChildShown()) {
         return false;
-    }
-    for (const QObject* child : children()) {
-        const auto* widget = qobject_cast<const QWidget*>(child);
-        if (widget != nullptr && widget->isVisible()) {
-            return false;
-        }
     }
     ReportMove(root, root - local, QGuiApplication::mouseButtons());
     if (onFreePointer && pointer_.Visible()) {

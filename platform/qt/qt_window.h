@@ -69,6 +69,8 @@ private:
     void PaintNotice(QPainter& painter);
     // Whether something is drawn over the core's pixels: a notice or a child widget.
     bool Covered() const;
+    // Whether a child widget (the full-screen menu bar) is shown over the view.
+    bool ChildShown() const;
     // The notice's dark band, in the view's coordinates.
     QRect NoticeBand(QFont* font) const;
     // Sends the region of the core's pixels (black beyond them, the notice over them) straight
