@@ -1,6 +1,8 @@
 // Master pointer moves taken from the X server's XInput 2 events before Qt handles them.
 #include "platform/qt/qt_motion.h"
 
+#include "platform/qt/qt_library.h"
+
 #include <QGuiApplication>
 
 #include <dlfcn.h>
@@ -102,10 +104,11 @@ std::uint8_t InputExtensionOpcode()
     using Query = xcb_query_extension_cookie_t (*)(xcb_connection_t*, std::uint16_t, const char*);
     using Reply = xcb_query_extension_reply_t* (*)(xcb_connection_t*, xcb_query_extension_cookie_t,
                                                    xcb_generic_error_t**);
-    auto query = reinterpret_cast<Query>(dlsym(xcb, "xcb_query_extension"));
-    auto reply = reinterpret_cast<Reply>(dlsym(xcb, "xcb_query_extension_reply"));
+    Query query = nullptr;
+    Reply reply = nullptr;
     std::uint8_t opcode = 0;
-    if (query != nullptr && reply != nullptr) {
+    if (LookUp(xcb, "xcb_query_extension", &query) &&
+        LookUp(xcb, "xcb_query_extension_reply", &reply)) {
         static constexpr char Name[] = "XInputExtension";
         xcb_query_extension_reply_t* answer =
             reply(x11->connection(), query(x11->connection(), sizeof Name - 1, Name), nullptr);
